@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogEntry {
+  LogLevel level = LogLevel::Info;
+  std::string text;
+  long frame = 0;
+};
+
+// One world's log: every line is kept (for tests and the console's `log`) and may be echoed.
+class Log {
+ public:
+  using Echo = std::function<void(const LogEntry&)>;
+
+  void Write(LogLevel level, std::string text, long frame);
+  void SetEcho(Echo echo) { echo_ = std::move(echo); }
+
+  [[nodiscard]] const std::vector<LogEntry>& Entries() const { return entries_; }
+  [[nodiscard]] bool Contains(std::string_view text) const;
+  [[nodiscard]] std::size_t Count(std::string_view text) const;
+  void Clear() { entries_.clear(); }
+
+ private:
+  std::vector<LogEntry> entries_;
+  Echo echo_;
+};
+
+[[nodiscard]] std::string_view ToString(LogLevel level);
+
+// Lines go to the current world's log.
+void LogInfo(std::string text);
+void LogWarning(std::string text);
+void LogError(std::string text);
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#include "engine/core/transform.h"
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/object.h"
+
+namespace engine {
+
+const Transform* Transform::ParentTransform() const {
+  const Object* parent = owner_.Parent();
+  return parent != nullptr ? &parent->GetTransform() : nullptr;
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  const Transform* parent = ParentTransform();
+  return parent != nullptr ? parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+  const Transform* parent = ParentTransform();
+  return parent != nullptr ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat Transform::Rotation() const {
+  const Transform* parent = ParentTransform();
+  return parent != nullptr ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::LossyScale() const {
+  const Transform* parent = ParentTransform();
+  return parent != nullptr ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& position) {
+  const Transform* parent = ParentTransform();
+  localPosition_ = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+  const Transform* parent = ParentTransform();
+  localRotation_ = glm::normalize(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(world, 1.f));
+}
+
+glm::quat Transform::FromEuler(const glm::vec3& degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  return glm::normalize(glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                        glm::angleAxis(r.z, glm::vec3(0, 0, 1)));
+}
+
+glm::vec3 Transform::ToEuler(const glm::quat& rotation) {
+  // Inverse of FromEuler (Y * X * Z); angles come back in [0, 360) like the inspector shows them.
+  const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation));
+  const float sinPitch = glm::clamp(-m[2][1], -1.f, 1.f);
+  float pitch = std::asin(sinPitch);
+  float yaw = 0.f;
+  float roll = 0.f;
+  if (std::abs(sinPitch) < 0.9999f) {
+    yaw = std::atan2(m[2][0], m[2][2]);
+    roll = std::atan2(m[0][1], m[1][1]);
+  } else {
+    yaw = std::atan2(-m[0][2], m[0][0]);
+  }
+  auto wrap = [](float radians) {
+    float d = glm::degrees(radians);
+    d = std::fmod(d, 360.f);
+    if (d < 0.f) d += 360.f;
+    if (d >= 359.9995f) d = 0.f;
+    return d;
+  };
+  return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class Object;
+
+// Position, rotation and scale of an object, local to its parent. Y is up, Z is forward;
+// Euler angles are degrees, applied as yaw (Y), then pitch (X), then roll (Z).
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+
+  [[nodiscard]] const glm::vec3& LocalPosition() const { return localPosition_; }
+  [[nodiscard]] const glm::quat& LocalRotation() const { return localRotation_; }
+  [[nodiscard]] const glm::vec3& LocalScale() const { return localScale_; }
+  void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+  void SetLocalRotation(const glm::quat& rotation) { localRotation_ = glm::normalize(rotation); }
+  void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+  [[nodiscard]] glm::vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = FromEuler(degrees); }
+
+  [[nodiscard]] glm::vec3 Position() const;
+  [[nodiscard]] glm::quat Rotation() const;
+  [[nodiscard]] glm::vec3 LossyScale() const;
+  void SetPosition(const glm::vec3& position);
+  void SetRotation(const glm::quat& rotation);
+  [[nodiscard]] glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
+  void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+
+  [[nodiscard]] glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+  [[nodiscard]] glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+  [[nodiscard]] glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+  [[nodiscard]] glm::mat4 LocalToWorld() const;
+  [[nodiscard]] glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  [[nodiscard]] glm::vec3 TransformPoint(const glm::vec3& local) const;
+  [[nodiscard]] glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+  static glm::quat FromEuler(const glm::vec3& degrees);
+  static glm::vec3 ToEuler(const glm::quat& rotation);
+
+ private:
+  [[nodiscard]] const Transform* ParentTransform() const;
+
+  Object& owner_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+};
+
+}  // namespace engine

@@ -1,0 +1,336 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace engine {
+
+namespace {
+// The one piece of process-wide state: which world's code runs on this thread right now.
+thread_local World* currentWorld = nullptr;
+}  // namespace
+
+WorldLocals& CurrentWorldLocals() { return World::Current().Locals(); }
+WorldLocals& LocalsOf(World& world) { return world.Locals(); }
+
+World::World(WorldOptions options) : options_(std::move(options)), random_(options_.seed) {}
+
+World::~World() {
+  const Scope scope(*this);
+  routines_.Clear();
+  // Components first: their destructors may still read the objects they sit on.
+  for (auto& object : objects_) object->components_.clear();
+  components_.clear();
+  objects_.clear();
+  locals_.Clear();
+}
+
+World& World::Current() {
+  if (currentWorld == nullptr) throw std::logic_error("no world is current on this thread");
+  return *currentWorld;
+}
+
+World* World::CurrentOrNull() { return currentWorld; }
+
+World::Scope::Scope(World& world) : previous_(currentWorld) { currentWorld = &world; }
+World::Scope::~Scope() { currentWorld = previous_; }
+
+World::ConstructionBatch::ConstructionBatch(World& world) : world_(world) { ++world_.constructionDepth_; }
+
+World::ConstructionBatch::~ConstructionBatch() {
+  if (--world_.constructionDepth_ > 0) return;
+  const Scope scope(world_);
+  const auto waiting = std::exchange(world_.waitingToWake_, {});
+  for (const Ref<Component>& component : waiting) {
+    if (component) world_.Activate(*component);
+  }
+}
+
+template <class Hook>
+void World::ForEachLive(Hook&& hook, bool startedOnly) {
+  // Components added during the pass wait for the next one; none is freed before the frame ends.
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = components_[i];
+    if (component->live_ && (!startedOnly || component->started_)) hook(*component);
+  }
+}
+
+void World::Step(double unscaledDelta) {
+  if (quit_) return;
+  const Scope scope(*this);
+  scenes_.ProcessPending();
+  const int fixedSteps = clock_.BeginFrame(unscaledDelta);
+
+  ForEachLive(
+      [](Component& component) {
+        if (component.started_ || !component.live_) return;
+        component.started_ = true;
+        ComponentHooks::Start(component);
+      },
+      false);
+
+  for (int step = 0; step < fixedSteps; ++step) {
+    clock_.BeginFixedStep();
+    ForEachLive([](Component& component) { ComponentHooks::FixedUpdate(component); });
+    RunHooks(FramePhase::FixedStep);
+    routines_.ResumeFixedStep();
+    clock_.EndFixedStep();
+  }
+
+  RunHooks(FramePhase::ServiceNotices);
+  dispatcher_.Drain();
+  ForEachLive([](Component& component) { ComponentHooks::Update(component); });
+  invoker_.RunDue(clock_.Time());
+  routines_.ResumeFrame(clock_);
+  RunHooks(FramePhase::Tweens);
+  ForEachLive([](Component& component) { ComponentHooks::LateUpdate(component); });
+  RunHooks(FramePhase::Render);
+  routines_.ResumeEndOfFrame();
+  ProcessDestruction();
+}
+
+void World::StepFrames(int count, double delta) {
+  for (int i = 0; i < count && !quit_; ++i) Step(delta);
+}
+
+void World::StepSeconds(double seconds, double delta) {
+  const double end = clock_.UnscaledTime() + seconds - 1e-9;
+  while (clock_.UnscaledTime() < end && !quit_) Step(delta);
+}
+
+void World::Quit() {
+  if (quit_) return;
+  const Scope scope(*this);
+  ForEachLive([](Component& component) { ComponentHooks::Quit(component); }, false);
+  std::vector<Ref<Object>> everything;
+  for (auto& object : objects_) {
+    if (object->parent_ == nullptr) everything.emplace_back(*object);
+  }
+  for (const Ref<Object>& root : everything) {
+    if (root) Destroy(*root);
+  }
+  ProcessDestruction();
+  routines_.Clear();
+  for (auto& hook : quitHooks_) hook();
+  quit_ = true;
+}
+
+void World::SetFocus(bool hasFocus) {
+  if (focus_ == hasFocus) return;
+  focus_ = hasFocus;
+  const Scope scope(*this);
+  ForEachLive([&](Component& component) { ComponentHooks::FocusChanged(component, hasFocus); }, false);
+}
+
+Object& World::CreateObject(std::string name, Object* parent) {
+  objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
+  Object& object = *objects_.back();
+  if (parent != nullptr) {
+    object.SetParent(parent, false);
+  } else {
+    object.scene_ = &scenes_.ActiveScene();
+  }
+  return object;
+}
+
+void World::Destroy(Object& object) {
+  if (object.destroying_) return;
+  destroyObjects_.emplace_back(object);
+  // Marked at once so GetComponent and finds skip what is on its way out.
+  std::vector<Object*> stack{&object};
+  while (!stack.empty()) {
+    Object* current = stack.back();
+    stack.pop_back();
+    current->destroying_ = true;
+    for (auto& component : current->components_) component->destroying_ = true;
+    stack.insert(stack.end(), current->children_.begin(), current->children_.end());
+  }
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroying_) return;
+  component.destroying_ = true;
+  destroyComponents_.emplace_back(component);
+}
+
+void World::KeepAcrossScenes(Object& object) { object.Root().scene_ = &scenes_.KeptScene(); }
+
+Object* World::Find(std::string_view path) const { return FindByPath(path, false); }
+
+Object* World::FindByPath(std::string_view path, bool includeInactive) const {
+  const std::size_t slash = path.find('/');
+  const std::string_view rootName = path.substr(0, slash);
+  for (Object* root : RootObjects()) {
+    if (root->Name() != rootName) continue;
+    Object* found = slash == std::string_view::npos ? root : root->FindChild(path.substr(slash + 1));
+    if (found != nullptr && (includeInactive || found->ActiveInHierarchy())) return found;
+  }
+  // A bare name matches any active object, like a lookup by name.
+  if (slash == std::string_view::npos) {
+    for (const auto& object : objects_) {
+      if (object->destroying_ || object->Name() != path) continue;
+      if (includeInactive || object->ActiveInHierarchy()) return object.get();
+    }
+  }
+  return nullptr;
+}
+
+Object* World::FindWithTag(std::string_view tag) const {
+  const auto found = FindObjectsWithTag(tag);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::vector<Object*> World::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<Object*> found;
+  for (const auto& object : objects_) {
+    if (!object->destroying_ && object->CompareTag(tag) && object->ActiveInHierarchy()) found.push_back(object.get());
+  }
+  return found;
+}
+
+std::vector<Object*> World::RootObjects() const {
+  std::vector<Object*> roots;
+  for (const Scene* scene : {&scenes_.ActiveScene(), &const_cast<SceneManager&>(scenes_).KeptScene()}) {
+    for (const auto& object : objects_) {
+      if (object->parent_ == nullptr && object->scene_ == scene && !object->destroying_) roots.push_back(object.get());
+    }
+  }
+  return roots;
+}
+
+bool World::Findable(const Component& component, bool includeInactive) {
+  return !component.destroying_ && (includeInactive || component.object_->ActiveInHierarchy());
+}
+
+int World::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  frameHooks_.push_back(FrameHook{nextHookId_, phase, std::move(hook)});
+  return nextHookId_++;
+}
+
+void World::RemoveFrameHook(int id) {
+  std::erase_if(frameHooks_, [id](const FrameHook& hook) { return hook.id == id; });
+}
+
+void World::RunHooks(FramePhase phase) {
+  for (const FrameHook& hook : std::vector(frameHooks_)) {
+    if (hook.phase == phase) hook.run();
+  }
+}
+
+void World::Register(Component& component) {
+  components_.push_back(&component);
+  Awaken(component);
+}
+
+void World::Awaken(Component& component) {
+  if (constructionDepth_ > 0) {
+    waitingToWake_.emplace_back(component);
+    return;
+  }
+  const Scope scope(*this);
+  Activate(component);
+}
+
+void World::Activate(Component& component) {
+  Object& object = *component.object_;
+  if (component.destroying_ || !object.ActiveInHierarchy()) return;
+  if (!component.created_) {
+    component.created_ = true;
+    ComponentHooks::Create(component);
+  }
+  // OnCreate may have turned things off again.
+  if (component.enabled_ && !component.live_ && !component.destroying_ && object.ActiveInHierarchy()) {
+    component.live_ = true;
+    ComponentHooks::Enable(component);
+  }
+}
+
+void World::Deactivate(Component& component, bool objectDeactivated) {
+  if (objectDeactivated) routines_.StopOwnedBy(component);
+  if (!component.live_) return;
+  component.live_ = false;
+  const Scope scope(*this);
+  ComponentHooks::Disable(component);
+}
+
+void World::HierarchyActivityChanged(Object& object, bool active) {
+  // Snapshot first: OnEnable and OnDisable may add or move objects.
+  std::vector<Ref<Component>> affected;
+  std::vector<const Object*> stack{&object};
+  while (!stack.empty()) {
+    const Object* current = stack.back();
+    stack.pop_back();
+    for (const auto& component : current->components_) affected.emplace_back(component.get());
+    for (auto it = current->children_.rbegin(); it != current->children_.rend(); ++it) {
+      if ((*it)->activeSelf_) stack.push_back(*it);
+    }
+  }
+  for (const Ref<Component>& component : affected) {
+    if (!component) continue;
+    if (active) {
+      Awaken(*component);
+    } else {
+      Deactivate(*component, true);
+    }
+  }
+}
+
+void World::UnloadScene(Scene& scene) {
+  for (const auto& object : objects_) {
+    if (object->parent_ == nullptr && object->scene_ == &scene) Destroy(*object);
+  }
+  ProcessDestruction();
+}
+
+void World::TearDown(const std::vector<Ref<Object>>& objects, const std::vector<Ref<Component>>& components) {
+  std::vector<Ref<Component>> doomed;
+  for (const Ref<Object>& root : objects) {
+    if (!root) continue;
+    std::vector<const Object*> stack{root.Get()};
+    while (!stack.empty()) {
+      const Object* current = stack.back();
+      stack.pop_back();
+      for (const auto& component : current->components_) doomed.emplace_back(component.get());
+      stack.insert(stack.end(), current->children_.rbegin(), current->children_.rend());
+    }
+  }
+  doomed.insert(doomed.end(), components.begin(), components.end());
+  // All are disabled before any is destroyed, so OnDestroy never meets a live sibling.
+  for (const Ref<Component>& component : doomed) {
+    if (!component) continue;
+    Deactivate(*component, true);
+    invoker_.CancelAll(*component);
+  }
+  for (const Ref<Component>& component : doomed) {
+    if (!component || !component->created_) continue;
+    component->created_ = false;
+    ComponentHooks::Destroy(*component);
+  }
+}
+
+void World::ProcessDestruction() {
+  if (destroyObjects_.empty() && destroyComponents_.empty()) return;
+  const Scope scope(*this);
+  // OnDestroy may destroy more; keep going until nothing new is doomed.
+  while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+    const auto objects = std::exchange(destroyObjects_, {});
+    const auto components = std::exchange(destroyComponents_, {});
+    TearDown(objects, components);
+  }
+  std::erase_if(components_, [](const Component* component) { return component->destroying_; });
+  for (auto& object : objects_) {
+    if (!object->destroying_) {
+      std::erase_if(object->components_, [](const auto& component) { return component->destroying_; });
+    } else if (object->parent_ != nullptr && !object->parent_->destroying_) {
+      std::erase(object->parent_->children_, object.get());
+    }
+  }
+  for (auto& object : objects_) {
+    if (object->destroying_) object->components_.clear();
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& object) { return object->destroying_; });
+}
+
+}  // namespace engine

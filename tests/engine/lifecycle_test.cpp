@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/world_fixture.h"
+
+namespace {
+
+using engine::Object;
+
+// Writes every hook it receives into a shared journal.
+class Recorder : public engine::Component {
+ public:
+  Recorder(std::vector<std::string>& journal, std::string label) : journal_(journal), label_(std::move(label)) {}
+  bool updates = true;
+
+ protected:
+  void OnCreate() override { Note("create"); }
+  void OnEnable() override { Note("enable"); }
+  void OnStart() override { Note("start"); }
+  void OnUpdate() override {
+    if (updates) Note("update");
+  }
+  void OnLateUpdate() override {
+    if (updates) Note("late");
+  }
+  void OnDisable() override { Note("disable"); }
+  void OnDestroy() override { Note("destroy"); }
+
+ protected:
+  void Note(const std::string& hook) { journal_.push_back(label_ + ":" + hook); }
+
+ private:
+  std::vector<std::string>& journal_;
+  std::string label_;
+};
+
+class LifecycleTest : public testing_support::WorldTest {
+ protected:
+  std::vector<std::string> Take() { return std::exchange(journal_, {}); }
+  std::vector<std::string> journal_;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(LifecycleTest, HooksFollowTheFrameOrderThroughALifetime) {
+  Object& object = Make("A");
+  auto& recorder = object.AddComponent<Recorder>(journal_, "a");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    Journal expected;
+  };
+  const std::vector<Step> steps = {
+      {"added to an active object", [] {}, {"a:create", "a:enable"}},
+      {"first frame", [&] { Frames(); }, {"a:start", "a:update", "a:late"}},
+      {"next frame", [&] { Frames(); }, {"a:update", "a:late"}},
+      {"disabled", [&] { recorder.SetEnabled(false); }, {"a:disable"}},
+      {"disabled frame", [&] { Frames(); }, {}},
+      {"enabled again: no second create or start", [&] { recorder.SetEnabled(true); Frames(); },
+       {"a:enable", "a:update", "a:late"}},
+      {"object deactivated", [&] { object.SetActive(false); }, {"a:disable"}},
+      {"object activated", [&] { object.SetActive(true); }, {"a:enable"}},
+      {"destroyed: still updates until the frame ends", [&] { world().Destroy(object); Frames(); },
+       {"a:update", "a:late", "a:disable", "a:destroy"}},
+      {"gone", [&] { Frames(); }, {}},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(Take(), step.expected) << step.what;
+  }
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeOnlyWhenActivated) {
+  Object& parent = Make("Parent");
+  parent.SetActive(false);
+  Object& child = Make("Child", &parent);
+  auto& recorder = child.AddComponent<Recorder>(journal_, "c");
+  recorder.SetEnabled(false);
+  Frames();
+  EXPECT_EQ(Take(), Journal{});
+
+  parent.SetActive(true);  // created even though disabled
+  EXPECT_EQ(Take(), Journal{"c:create"});
+  recorder.SetEnabled(true);
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"c:enable", "c:start", "c:update", "c:late"}));
+}
+
+TEST_F(LifecycleTest, ASceneLoadTearsDownTheOldSceneAndKeepsKeptObjects) {
+  world().Scenes().Register("Next", [this](engine::World& w) {
+    w.CreateObject("N").AddComponent<Recorder>(journal_, "n");
+  });
+  Make("Old").AddComponent<Recorder>(journal_, "old");
+  Object& kept = Make("Kept");
+  kept.AddComponent<Recorder>(journal_, "kept").updates = false;
+  world().KeepAcrossScenes(kept);
+  Frames();
+  Take();
+
+  ASSERT_TRUE(world().Scenes().LoadScene("Next"));
+  EXPECT_EQ(Take(), Journal{}) << "the load waits for the next frame";
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"old:disable", "old:destroy", "n:create", "n:enable", "n:start", "n:update", "n:late"}));
+  EXPECT_EQ(world().Scenes().ActiveSceneName(), "Next");
+  EXPECT_NE(world().Find("Kept"), nullptr);
+  EXPECT_EQ(world().Find("Old"), nullptr);
+}
+
+TEST_F(LifecycleTest, ABuilderWiresFieldsBeforeAnyComponentWakes) {
+  struct Wired : engine::Component {
+    engine::Ref<Object> target;
+    bool sawTarget = false;
+    void OnCreate() override { sawTarget = static_cast<bool>(target); }
+  };
+  Wired* wired = nullptr;
+  world().Scenes().Register("Wiring", [&](engine::World& w) {
+    wired = &w.CreateObject("A").AddComponent<Wired>();
+    wired->target = w.CreateObject("B");
+  });
+  world().Scenes().LoadScene("Wiring");
+  Frames();
+  ASSERT_NE(wired, nullptr);
+  EXPECT_TRUE(wired->sawTarget);
+}
+
+TEST_F(LifecycleTest, RefReadsAsNoneOnlyOnceTheTargetIsGone) {
+  Object& object = Make("Target");
+  auto& recorder = object.AddComponent<Recorder>(journal_, "t");
+  engine::Ref<Object> objectRef(object);
+  engine::Ref<Recorder> componentRef(recorder);
+  engine::Ref<engine::Component> baseRef = componentRef;
+
+  world().Destroy(object);
+  EXPECT_TRUE(objectRef) << "destruction waits for the end of the frame";
+  Frames();
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_FALSE(baseRef);
+  EXPECT_EQ(componentRef.Get(), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentLeavesItsObject) {
+  Object& object = Make("Car");
+  auto& doomed = object.AddComponent<Recorder>(journal_, "doomed");
+  object.AddComponent<Recorder>(journal_, "stays").updates = false;
+  Frames();
+  Take();
+  world().Destroy(doomed);
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"doomed:update", "doomed:late", "doomed:disable", "doomed:destroy"}));
+  EXPECT_EQ(object.GetComponents<Recorder>().size(), 1u);
+}
+
+TEST_F(LifecycleTest, FindsByTypeNameTagAndHierarchy) {
+  Object& root = Make("Canvas");
+  Object& panel = Make("Panel", &root);
+  Object& button = Make("Button", &panel);
+  button.SetTag("Player");
+  auto& recorder = button.AddComponent<Recorder>(journal_, "b");
+  panel.SetActive(false);
+
+  EXPECT_EQ(world().FindByPath("Canvas/Panel/Button", true), &button);
+  EXPECT_EQ(world().Find("Canvas/Panel/Button"), nullptr) << "inactive";
+  EXPECT_EQ(world().FindWithTag("Player"), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(world().FindObjectOfType<Recorder>(true), &recorder);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(true), &recorder);
+  EXPECT_EQ(button.GetComponentInParent<Recorder>(true), &recorder);
+
+  panel.SetActive(true);
+  EXPECT_EQ(world().Find("Canvas/Panel/Button"), &button);
+  EXPECT_EQ(world().Find("Button"), &button);
+  EXPECT_EQ(world().FindWithTag("Player"), &button);
+  EXPECT_EQ(root.GetComponentInChildren<Recorder>(), &recorder);
+  EXPECT_EQ(button.Path(), "Canvas/Panel/Button");
+}
+
+TEST_F(LifecycleTest, ParentingKeepsTheWorldPoseAndRefusesCycles) {
+  Object& parent = Make("Parent");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  parent.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  Object& child = Make("Child");
+  child.GetTransform().SetPosition({10, 0, 5});
+  ASSERT_TRUE(child.SetParent(&parent));
+  const glm::vec3 position = child.GetTransform().Position();
+  EXPECT_NEAR(position.x, 10, 1e-4);
+  EXPECT_NEAR(position.z, 5, 1e-4);
+  EXPECT_FALSE(parent.SetParent(&child));
+
+  const glm::vec3 angles = engine::Transform::ToEuler(engine::Transform::FromEuler({30, 120, 45}));
+  EXPECT_NEAR(angles.x, 30, 1e-3);
+  EXPECT_NEAR(angles.y, 120, 1e-3);
+  EXPECT_NEAR(angles.z, 45, 1e-3);
+}
+
+TEST_F(LifecycleTest, QuitRunsQuitThenTearsEverythingDown) {
+  struct Quitter : Recorder {
+    using Recorder::Recorder;
+    void OnQuit() override { Note("quit"); }
+  };
+  Make("Q").AddComponent<Quitter>(journal_, "q").updates = false;
+  bool hookRan = false;
+  world().AddQuitHook([&] { hookRan = true; });
+  Frames();
+  Take();
+  world().Quit();
+  EXPECT_EQ(Take(), (Journal{"q:quit", "q:disable", "q:destroy"}));
+  EXPECT_TRUE(hookRan);
+  Frames();
+  EXPECT_EQ(Take(), Journal{}) << "a quit world no longer steps";
+}
+
+}  // namespace
