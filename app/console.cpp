@@ -1,0 +1,300 @@
+#include "app/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "app/content.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_driver.h"
+#include "services/storage/storage.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Longer waits are almost surely typos; they would freeze the terminal.
+constexpr double kLongestWait = 3600.0;
+
+struct Words {
+  std::vector<std::string> words;
+  std::vector<std::string> rests;  // rests[i]: the raw text after word i
+};
+
+// Splits on blanks; "double quotes" keep a path or text with spaces together.
+Words Split(const std::string& line) {
+  Words result;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      const std::size_t end = close == std::string::npos ? line.size() : close;
+      word = line.substr(i + 1, end - i - 1);
+      i = close == std::string::npos ? line.size() : close + 1;
+    } else {
+      const std::size_t start = i;
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+      word = line.substr(start, i - start);
+    }
+    result.words.push_back(word);
+    std::size_t restStart = i;
+    while (restStart < line.size() && std::isspace(static_cast<unsigned char>(line[restStart]))) ++restStart;
+    result.rests.push_back(line.substr(restStart));
+  }
+  return result;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<double> ParseSeconds(const std::string& text) {
+  const auto seconds = ParseNumber(text);
+  if (!seconds || *seconds < 0 || *seconds > kLongestWait) return std::nullopt;
+  return seconds;
+}
+
+std::string Unquote(std::string text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && *dataHome != '\0') {
+    return std::filesystem::path(dataHome) / "kestrin";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "kestrin";
+  }
+  return std::filesystem::current_path() / "kestrin-data";
+}
+
+Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
+  if (!options_.install) options_.install = InstallContent;
+  const int players = std::max(1, options_.players);
+  for (int player = 1; player <= players; ++player) {
+    engine::WorldOptions world;
+    world.name = "player" + std::to_string(player);
+    // The first player keeps the plain folder, so a later single-player run finds its data.
+    world.dataDir = player == 1 ? options_.dataDir : options_.dataDir / world.name;
+    world.device = options_.device;
+    world.seed = options_.seed + static_cast<std::uint64_t>(player - 1);
+    auto& added = *worlds_.emplace_back(std::make_unique<engine::World>(world));
+    if (options_.echoLog) {
+      const std::string prefix = players > 1 ? "[p" + std::to_string(player) + " " : "[";
+      added.GetLog().SetEcho([this, prefix](const engine::LogEntry& entry) {
+        const std::string_view level = entry.level == engine::LogLevel::Info ? "log" : engine::ToString(entry.level);
+        out_ << prefix << level << "] " << entry.text << '\n';
+      });
+    }
+    const engine::World::Scope scope(added);
+    options_.install(added);
+    added.Scenes().LoadScene(kStartScene);
+  }
+  StepAll(kFrame);
+}
+
+Console::~Console() = default;
+
+std::string Console::Help() {
+  return "commands:\n"
+         "  screen                   what the current player sees: texts and widgets with their paths\n"
+         "  click PATH               press a button (or flip a toggle)\n"
+         "  type PATH TEXT           type into an input field and confirm\n"
+         "  toggle PATH on|off       set a toggle\n"
+         "  slide PATH VALUE         move a slider\n"
+         "  select PATH INDEX        pick a dropdown option\n"
+         "  hold PATH SECONDS        press and hold\n"
+         "  wait SECONDS             let time pass for every player\n"
+         "  scene                    the active scene\n"
+         "  log [N]                  the last N log lines (20)\n"
+         "  prefs [KEY]              stored preferences\n"
+         "  player N                 switch to player N\n"
+         "  quit                     save and leave\n"
+         "Paths and texts with spaces go in double quotes.\n";
+}
+
+void Console::StepAll(double seconds) {
+  // Lockstep in whole frames; a partial frame at the end is run at its own length.
+  double left = seconds;
+  do {
+    const double frame = std::min(kFrame, left);
+    for (auto& world : worlds_) world->Step(frame > 0 ? frame : kFrame);
+    left -= frame;
+  } while (left > 1e-9);
+}
+
+void Console::Refuse(const std::string& message) { out_ << "refused: " << message << '\n'; }
+
+bool Console::Execute(const std::string& line) {
+  if (quit_) return false;
+  const Words parsed = Split(line);
+  if (parsed.words.empty() || parsed.words.front().starts_with('#')) return true;
+  const std::string& command = parsed.words.front();
+  const std::vector<std::string> args(parsed.words.begin() + 1, parsed.words.end());
+  Run(command, args, parsed.rests.size() > 1 ? parsed.rests[1] : std::string());
+  return !quit_;
+}
+
+void Console::Run(const std::string& command, const std::vector<std::string>& args,
+                  const std::string& textAfterPath) {
+  engine::World& world = CurrentWorld();
+  const engine::World::Scope scope(world);
+  engine::ui::UiDriver driver(world, [this](double seconds) { StepAll(seconds); });
+  auto need = [&](std::size_t count, const char* usage) {
+    if (args.size() == count) return true;
+    Refuse(std::string("usage: ") + usage);
+    return false;
+  };
+  auto report = [&](const engine::ui::UiResult& result) {
+    if (!result.ok) {
+      Refuse(result.message);
+      return;
+    }
+    StepAll(kFrame);
+    out_ << "ok\n";
+  };
+
+  if (command == "help") {
+    out_ << Help();
+  } else if (command == "screen") {
+    if (need(0, "screen")) out_ << driver.Screen();
+  } else if (command == "click") {
+    if (need(1, "click PATH")) report(driver.Click(args[0]));
+  } else if (command == "type") {
+    if (args.empty() || args.size() < 2) {
+      Refuse("usage: type PATH TEXT");
+      return;
+    }
+    // The text is everything after the path, as typed.
+    report(driver.Type(args[0], Unquote(textAfterPath)));
+  } else if (command == "toggle") {
+    if (!need(2, "toggle PATH on|off")) return;
+    if (args[1] != "on" && args[1] != "off") return Refuse("toggle takes on or off, not '" + args[1] + "'");
+    report(driver.SetToggle(args[0], args[1] == "on"));
+  } else if (command == "slide") {
+    if (!need(2, "slide PATH VALUE")) return;
+    const auto value = ParseNumber(args[1]);
+    if (!value) return Refuse("not a number: " + args[1]);
+    report(driver.Slide(args[0], static_cast<float>(*value)));
+  } else if (command == "select") {
+    if (!need(2, "select PATH INDEX")) return;
+    const auto index = ParseInt(args[1]);
+    if (!index) return Refuse("not an index: " + args[1]);
+    report(driver.Select(args[0], *index));
+  } else if (command == "hold") {
+    if (!need(2, "hold PATH SECONDS")) return;
+    const auto seconds = ParseSeconds(args[1]);
+    if (!seconds) return Refuse("not a number of seconds (0 to 3600): " + args[1]);
+    report(driver.Hold(args[0], *seconds));
+  } else if (command == "wait") {
+    if (!need(1, "wait SECONDS")) return;
+    const auto seconds = ParseSeconds(args[0]);
+    if (!seconds) return Refuse("not a number of seconds (0 to 3600): " + args[0]);
+    StepAll(*seconds);
+    out_ << "ok\n";
+  } else if (command == "scene") {
+    if (!need(0, "scene")) return;
+    out_ << world.Scenes().ActiveSceneName() << (world.Scenes().IsLoading() ? " (loading)" : "") << '\n';
+  } else if (command == "log") {
+    if (args.size() > 1) return Refuse("usage: log [N]");
+    const auto count = args.empty() ? std::optional<int>(20) : ParseInt(args[0]);
+    if (!count || *count < 0) return Refuse("not a count: " + args[0]);
+    const auto& entries = world.GetLog().Entries();
+    const std::size_t shown = std::min(entries.size(), static_cast<std::size_t>(*count));
+    for (auto it = entries.end() - static_cast<std::ptrdiff_t>(shown); it != entries.end(); ++it) {
+      out_ << engine::ToString(it->level) << ": " << it->text << '\n';
+    }
+  } else if (command == "prefs") {
+    if (args.size() > 1) return Refuse("usage: prefs [KEY]");
+    const auto& prefs = services::Storage::Of(world).Prefs();
+    if (args.size() == 1) {
+      const auto described = prefs.Describe(args[0]);
+      if (!described) return Refuse("no preference " + args[0]);
+      out_ << args[0] << " = " << *described << '\n';
+      return;
+    }
+    for (const std::string& key : prefs.Keys()) out_ << key << " = " << *prefs.Describe(key) << '\n';
+  } else if (command == "player") {
+    if (!need(1, "player N")) return;
+    const auto player = ParseInt(args[0]);
+    if (!player || *player < 1 || *player > static_cast<int>(worlds_.size())) {
+      return Refuse("no player " + args[0] + " (players 1 to " + std::to_string(worlds_.size()) + ")");
+    }
+    current_ = static_cast<std::size_t>(*player - 1);
+    out_ << "player " << *player << '\n';
+  } else if (command == "quit") {
+    Quit();
+  } else {
+    Refuse("unknown command '" + command + "' (try help)");
+  }
+}
+
+void Console::Quit() {
+  if (quit_) return;
+  for (auto& world : worlds_) world->Quit();
+  quit_ = true;
+}
+
+void Console::RunScript(std::istream& in) {
+  std::string line;
+  while (!quit_ && std::getline(in, line)) Execute(line);
+  Quit();
+}
+
+void Console::RunInteractive() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  auto prompt = [&] {
+    out_ << (worlds_.size() > 1 ? "p" + std::to_string(current_ + 1) : std::string()) << "> " << std::flush;
+  };
+  prompt();
+  std::string pending;
+  while (!quit_) {
+    const int fps = CurrentWorld().TargetFrameRate() > 0 ? CurrentWorld().TargetFrameRate() : 60;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&input, 1, 1000 / fps);
+    const auto now = Clock::now();
+    const double elapsed = std::chrono::duration<double>(now - last).count();
+    last = now;
+    for (auto& world : worlds_) world->Step(elapsed);
+    if (ready <= 0) continue;
+    char buffer[1024];
+    const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) break;  // end of input
+    pending.append(buffer, static_cast<std::size_t>(count));
+    std::size_t newline = 0;
+    while (!quit_ && (newline = pending.find('\n')) != std::string::npos) {
+      const std::string line = pending.substr(0, newline);
+      pending.erase(0, newline + 1);
+      Execute(line);
+      if (!quit_) prompt();
+    }
+  }
+  Quit();
+}
+
+}  // namespace app

@@ -1,1 +1,47 @@
-int main() { return 0; }
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+
+#include "app/console.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"kestrin: the car game, played from the terminal.\n\n" + app::Console::Help()};
+  app::ConsoleOptions options;
+  options.dataDir = app::DefaultDataDir();
+  std::string script;
+  std::string language;
+  std::vector<std::string> deviceOverrides;
+  cli.add_option("--data-dir", options.dataDir, "where the game keeps its data")->capture_default_str();
+  cli.add_option("--lang", language, "the device language (English, Russian, Uzbek, Turkish, Portuguese)");
+  cli.add_option("--players", options.players, "how many devices play at once")
+      ->check(CLI::Range(1, 16))
+      ->capture_default_str();
+  cli.add_option("--seed", options.seed, "seed of the worlds' random numbers")->capture_default_str();
+  cli.add_option("--script", script, "read commands from a file instead of the terminal")->check(CLI::ExistingFile);
+  cli.add_option("--device", deviceOverrides,
+                 "device setting KEY=VALUE: language, memory, gpu, resolution (WxH), reachability "
+                 "(none|carrier|wifi), version");
+  CLI11_PARSE(cli, argc, argv);
+
+  for (const std::string& assignment : deviceOverrides) {
+    std::string error;
+    if (!engine::ApplyDeviceOverride(options.device, assignment, &error)) {
+      std::cerr << "--device " << assignment << ": " << error << '\n';
+      return 2;
+    }
+  }
+  if (!language.empty()) options.device.language = language;
+
+  app::Console console(options, std::cout);
+  if (!script.empty()) {
+    std::ifstream in(script);
+    console.RunScript(in);
+  } else if (isatty(STDIN_FILENO) != 0) {
+    console.RunInteractive();
+  } else {
+    console.RunScript(std::cin);
+  }
+  return 0;
+}

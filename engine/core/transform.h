@@ -13,6 +13,8 @@ class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
 
+  [[nodiscard]] Object& GetObject() const { return owner_; }
+
   [[nodiscard]] const glm::vec3& LocalPosition() const { return localPosition_; }
   [[nodiscard]] const glm::quat& LocalRotation() const { return localRotation_; }
   [[nodiscard]] const glm::vec3& LocalScale() const { return localScale_; }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device/device_profile.h"
+
+namespace engine {
+class World;
+}
+
+namespace app {
+
+struct ConsoleOptions {
+  std::filesystem::path dataDir;
+  int players = 1;
+  std::uint64_t seed = 1;
+  engine::DeviceProfile device;
+  bool echoLog = true;
+  // Sets up a fresh world before it boots; the game's content by default.
+  std::function<void(engine::World&)> install;
+};
+
+// The terminal front of the game: one world per player, driven by text commands.
+class Console {
+ public:
+  Console(ConsoleOptions options, std::ostream& out);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console();
+
+  // Runs one command line; false once the app has quit.
+  bool Execute(const std::string& line);
+  // Commands from a stream, time passing only on `wait` (and one frame per command). End of
+  // input quits like the app does.
+  void RunScript(std::istream& in);
+  // A person at a terminal: frames run in real time between commands.
+  void RunInteractive();
+  void Quit();
+
+  [[nodiscard]] engine::World& CurrentWorld() { return *worlds_.at(current_); }
+  [[nodiscard]] engine::World& WorldOf(int player) { return *worlds_.at(static_cast<std::size_t>(player - 1)); }
+  [[nodiscard]] bool HasQuit() const { return quit_; }
+
+  static std::string Help();
+
+ private:
+  // One frame of every world: devices share the passing of time.
+  void StepAll(double seconds);
+  void Run(const std::string& command, const std::vector<std::string>& args, const std::string& textAfterPath);
+  void Refuse(const std::string& message);
+
+  ConsoleOptions options_;
+  std::ostream& out_;
+  std::vector<std::unique_ptr<engine::World>> worlds_;
+  std::size_t current_ = 0;
+  bool quit_ = false;
+};
+
+// Where the game keeps its data when no folder is given: under the user's data home.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <glm/vec4.hpp>
+
+namespace engine {
+
+// RGBA, each 0..1.
+using Color = glm::vec4;
+
+}  // namespace engine

@@ -1,0 +1,260 @@
+#include "engine/ui/ui_driver.h"
+
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/notification_popup.h"
+#include "engine/ui/panel_group.h"
+#include "engine/ui/pointer_handler.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_queries.h"
+#include "engine/ui/utf8.h"
+
+namespace engine::ui {
+
+namespace {
+
+UiResult Done(std::string message) { return UiResult{true, std::move(message)}; }
+
+bool Usable(const Selectable& widget) { return widget.Enabled() && widget.Interactable(); }
+
+// The object's enabled components that answer pointer presses, taken before any of them runs.
+std::vector<Ref<Component>> PointerTargets(const Object& object) {
+  std::vector<Ref<Component>> targets;
+  for (const auto& component : object.Components()) {
+    if (component->IsDestroying() || !component->IsActiveAndEnabled()) continue;
+    if (dynamic_cast<IPointerHandler*>(component.get()) != nullptr) targets.emplace_back(component.get());
+  }
+  return targets;
+}
+
+void PointerDown(const std::vector<Ref<Component>>& targets) {
+  for (const Ref<Component>& target : targets) {
+    if (Component* component = target.Get()) dynamic_cast<IPointerHandler&>(*component).OnPointerDown();
+  }
+}
+
+void PointerUp(const std::vector<Ref<Component>>& targets) {
+  for (const Ref<Component>& target : targets) {
+    if (Component* component = target.Get()) dynamic_cast<IPointerHandler&>(*component).OnPointerUp();
+  }
+}
+
+// Texts stay as they are, except what would break the one-line-per-item listing.
+std::string Quote(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\t': quoted += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          quoted += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
+        } else {
+          quoted += c;
+        }
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string Locked(bool usable) { return usable ? "" : " [not interactable]"; }
+
+void DescribeObject(const Object& object, std::vector<std::string>& lines) {
+  const std::string path = object.Path();
+  const bool groupsAllow = IsInteractable(object);
+  const auto usable = [&](const Selectable& widget) { return groupsAllow && Usable(widget); };
+
+  for (const PanelGroup* group : object.GetComponents<PanelGroup>()) {
+    if (!group->Enabled()) continue;
+    std::string line = fmt::format("panel {} alpha {}", path, group->Alpha());
+    if (!group->Interactable()) line += " [not interactable]";
+    if (!group->BlocksRaycasts()) line += " [passes touches]";
+    lines.push_back(std::move(line));
+  }
+  for (const NotificationPopup* popup : object.GetComponents<NotificationPopup>()) {
+    if (popup->IsShown()) lines.push_back(fmt::format("popup {} {} {}", path, Quote(popup->Title()), Quote(popup->Message())));
+  }
+  for (const TextLabel* label : object.GetComponents<TextLabel>()) {
+    if (label->Enabled()) lines.push_back(fmt::format("text {} {}", path, Quote(label->Text())));
+  }
+  for (const Button* button : object.GetComponents<Button>()) {
+    lines.push_back(fmt::format("button {}{}", path, Locked(usable(*button))));
+  }
+  for (const Toggle* toggle : object.GetComponents<Toggle>()) {
+    lines.push_back(fmt::format("toggle {} {}{}", path, toggle->IsOn() ? "on" : "off", Locked(usable(*toggle))));
+  }
+  for (const Slider* slider : object.GetComponents<Slider>()) {
+    lines.push_back(fmt::format("slider {} {} ({}..{}){}", path, slider->Value(), slider->MinValue(), slider->MaxValue(),
+                                Locked(usable(*slider))));
+  }
+  for (const InputField* field : object.GetComponents<InputField>()) {
+    lines.push_back(fmt::format("input {} {}{}", path, Quote(field->Text()), Locked(usable(*field))));
+  }
+  for (const Dropdown* dropdown : object.GetComponents<Dropdown>()) {
+    lines.push_back(fmt::format("dropdown {} {} (item {} of {}){}", path, Quote(dropdown->CaptionText()),
+                                dropdown->Value(), dropdown->Options().size(), Locked(usable(*dropdown))));
+  }
+  if (object.GetComponent<Selectable>() == nullptr && !PointerTargets(object).empty()) {
+    lines.push_back(fmt::format("pointer {}{}", path, Locked(groupsAllow)));
+  }
+}
+
+void DescribeTree(const Object& object, std::vector<std::string>& lines) {
+  if (object.IsDestroying() || !object.ActiveInHierarchy()) return;
+  // A faded parent hides only what does not ignore it, so children are looked at one by one.
+  if (IsVisible(object)) DescribeObject(object, lines);
+  for (const Object* child : object.Children()) DescribeTree(*child, lines);
+}
+
+}  // namespace
+
+struct UiDriver::Target {
+  Object* object = nullptr;
+  std::string path;
+  std::string refusal;  // empty when a person can reach the object
+};
+
+UiDriver::UiDriver(World& world, std::function<void(double seconds)> passTime)
+    : world_(world), passTime_(std::move(passTime)) {
+  if (!passTime_) passTime_ = [this](double seconds) { world_.StepSeconds(seconds); };
+}
+
+UiDriver::Target UiDriver::Reach(std::string_view path) const {
+  Target target;
+  target.path = std::string(path);
+  target.object = world_.FindByPath(path, true);
+  if (target.object == nullptr) {
+    target.refusal = "not found: " + target.path;
+  } else if (!IsVisible(*target.object)) {
+    target.refusal = "hidden: " + target.path;
+  }
+  return target;
+}
+
+UiResult UiDriver::Refuse(std::string message) const {
+  LogWarning("[UiDriver] " + message);
+  return UiResult{false, std::move(message)};
+}
+
+UiResult UiDriver::Click(std::string_view path) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  Object& object = *target.object;
+  const Ref<Button> button = object.GetComponent<Button>();
+  const Ref<Toggle> toggle = object.GetComponent<Toggle>();
+  const auto pointerTargets = PointerTargets(object);
+  if (!button && !toggle && pointerTargets.empty()) return Refuse("not a button: " + target.path);
+  if (!IsInteractable(object) || (button && !Usable(*button)) || (toggle && !Usable(*toggle))) {
+    return Refuse("not interactable: " + target.path);
+  }
+  // A tap: pointer down and up, then the click.
+  PointerDown(pointerTargets);
+  PointerUp(pointerTargets);
+  if (button) button->onClick.Invoke();
+  if (toggle) toggle->SetIsOn(!toggle->IsOn());
+  return Done("clicked: " + target.path);
+}
+
+UiResult UiDriver::Type(std::string_view path, const std::string& text) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  const Ref<InputField> field = target.object->GetComponent<InputField>();
+  if (!field) return Refuse("not an input field: " + target.path);
+  if (!IsInteractable(*target.object) || !Usable(*field)) return Refuse("not interactable: " + target.path);
+  // Typed text ends up in preferences and save files, which must stay readable.
+  if (!IsValidUtf8(text)) return Refuse("bad value: text for " + target.path + " is not UTF-8");
+  field->SetText(text);
+  const std::string typed = field->Text();
+  field->onEndEdit.Invoke(typed);
+  return Done("typed: " + target.path + " " + Quote(typed));
+}
+
+UiResult UiDriver::SetToggle(std::string_view path, bool on) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  Toggle* toggle = target.object->GetComponent<Toggle>();
+  if (toggle == nullptr) return Refuse("not a toggle: " + target.path);
+  if (!IsInteractable(*target.object) || !Usable(*toggle)) return Refuse("not interactable: " + target.path);
+  toggle->SetIsOn(on);
+  return Done(fmt::format("toggled: {} {}", target.path, on ? "on" : "off"));
+}
+
+UiResult UiDriver::Slide(std::string_view path, float value) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  Slider* slider = target.object->GetComponent<Slider>();
+  if (slider == nullptr) return Refuse("not a slider: " + target.path);
+  if (!IsInteractable(*target.object) || !Usable(*slider)) return Refuse("not interactable: " + target.path);
+  if (std::isnan(value) || value < slider->MinValue() || value > slider->MaxValue()) {
+    return Refuse(fmt::format("bad value: {} for {} ({}..{})", value, target.path, slider->MinValue(), slider->MaxValue()));
+  }
+  slider->SetValue(value);
+  return Done(fmt::format("slid: {} {}", target.path, slider->Value()));
+}
+
+UiResult UiDriver::Select(std::string_view path, int index) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  Dropdown* dropdown = target.object->GetComponent<Dropdown>();
+  if (dropdown == nullptr) return Refuse("not a dropdown: " + target.path);
+  if (!IsInteractable(*target.object) || !Usable(*dropdown)) return Refuse("not interactable: " + target.path);
+  const auto count = static_cast<int>(dropdown->Options().size());
+  if (count == 0) return Refuse(fmt::format("bad value: {} for {} (no options)", index, target.path));
+  if (index < 0 || index >= count) {
+    return Refuse(fmt::format("bad value: {} for {} (0..{})", index, target.path, count - 1));
+  }
+  dropdown->SetValue(index);
+  return Done(fmt::format("selected: {} {}", target.path, index));
+}
+
+UiResult UiDriver::Hold(std::string_view path, double seconds) {
+  const World::Scope scope(world_);
+  const Target target = Reach(path);
+  if (!target.refusal.empty()) return Refuse(target.refusal);
+  Object& object = *target.object;
+  const auto pointerTargets = PointerTargets(object);
+  const Selectable* widget = object.GetComponent<Selectable>();
+  if (widget == nullptr && pointerTargets.empty()) return Refuse("not a button: " + target.path);
+  if (!IsInteractable(object)) return Refuse("not interactable: " + target.path);
+  if (!std::isfinite(seconds) || seconds < 0) return Refuse(fmt::format("bad value: {} seconds for {}", seconds, target.path));
+  PointerDown(pointerTargets);
+  passTime_(seconds);
+  // The finger comes up whatever happened to the widget meanwhile.
+  PointerUp(pointerTargets);
+  return Done(fmt::format("held: {} {}s", target.path, seconds));
+}
+
+std::string UiDriver::Screen() const {
+  const World::Scope scope(world_);
+  std::vector<std::string> lines;
+  for (const Object* root : world_.RootObjects()) DescribeTree(*root, lines);
+  std::string screen;
+  for (const std::string& line : lines) {
+    screen += line;
+    screen += '\n';
+  }
+  return screen;
+}
+
+}  // namespace engine::ui

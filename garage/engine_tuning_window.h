@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/static_event.h"
+
+namespace game {
+
+class EngineTuningWindow : public engine::Component {
+ public:
+  static inline const engine::StaticEvent<> OnNotEnoughMoney;
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/static_event.h"
+
+namespace game {
+
+class FlashlightTuningWindow : public engine::Component {
+ public:
+  // Preview.
+  static inline const engine::StaticEvent<int> OnChangeFlashlight;
+  static inline const engine::StaticEvent<> OnNotEnoughMoney;
+};
+
+}  // namespace game

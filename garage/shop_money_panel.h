@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/static_event.h"
+
+namespace game {
+
+// The money shop's free-money tile.
+class ShopMoneyPanel : public engine::Component {
+ public:
+  // A free-money video was watched.
+  static inline const engine::StaticEvent<int> OnAddRewardedMoney;
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/static_event.h"
+
+namespace game {
+
+class StickersTuningWindow : public engine::Component {
+ public:
+  // Preview.
+  static inline const engine::StaticEvent<int> OnChangeSticker;
+  static inline const engine::StaticEvent<> OnNotEnoughMoney;
+};
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#include "scenes/scenes.h"
+
+#include "engine/core/world.h"
+#include "scenes/start_scene.h"
+
+namespace scenes {
+
+void RegisterAll(engine::World& world) { world.Scenes().Register(kStart, BuildStartScene); }
+
+}  // namespace scenes

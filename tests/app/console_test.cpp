@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/console.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "services/storage/storage.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+// A start scene with one button that stores a preference and one input field.
+void InstallTestContent(engine::World& world) {
+  services::Storage::Install(world);
+  world.Scenes().Register("Start", [](engine::World& w) {
+    engine::Object& canvas = w.CreateObject("Canvas");
+    auto& button = w.CreateObject("Save", &canvas).AddComponent<engine::ui::Button>();
+    button.onClick.AddPersistentListener([] { services::Storage::Current().Prefs().SetInt("clicks", 1); });
+    w.CreateObject("Name", &canvas).AddComponent<engine::ui::InputField>();
+  });
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  app::Console& Start(int players = 1) {
+    app::ConsoleOptions options;
+    options.dataDir = dataDir_.Path();
+    options.players = players;
+    options.echoLog = false;
+    options.install = InstallTestContent;
+    out_.str("");
+    console_ = std::make_unique<app::Console>(options, out_);
+    return *console_;
+  }
+  std::string Run(const std::string& script) {
+    out_.str("");
+    std::istringstream in(script);
+    console_->RunScript(in);
+    return out_.str();
+  }
+  std::string Do(const std::string& line) {
+    out_.str("");
+    console_->Execute(line);
+    return out_.str();
+  }
+
+  testing_support::TempDir dataDir_;
+  std::ostringstream out_;
+  std::unique_ptr<app::Console> console_;
+};
+
+TEST_F(ConsoleTest, BootsTheStartSceneAndRefusesBadCommandsWithoutChangingAnything) {
+  Start();
+  EXPECT_EQ(Do("scene"), "Start\n");
+  const struct {
+    const char* line;
+    const char* says;
+  } refusals[] = {
+      {"fly", "refused: unknown command 'fly'"},
+      {"click", "refused: usage: click PATH"},
+      {"click Canvas/Missing", "refused: not found: Canvas/Missing"},
+      {"toggle Canvas/Save maybe", "refused: toggle takes on or off"},
+      {"wait -1", "refused: not a number of seconds"},
+      {"wait 1e9", "refused: not a number of seconds"},
+      {"select Canvas/Save x", "refused: not an index: x"},
+      {"player 2", "refused: no player 2"},
+      {"prefs clicks", "refused: no preference clicks"},
+  };
+  const long frame = console_->CurrentWorld().GetClock().FrameCount();
+  for (const auto& refusal : refusals) {
+    EXPECT_NE(Do(refusal.line).find(refusal.says), std::string::npos) << refusal.line;
+  }
+  EXPECT_EQ(console_->CurrentWorld().GetClock().FrameCount(), frame) << "no refused command lets time pass";
+  EXPECT_FALSE(services::Storage::Of(console_->CurrentWorld()).Prefs().HasKey("clicks"));
+}
+
+TEST_F(ConsoleTest, ActionsReachTheWidgetsAndQuotedTextKeepsItsSpaces) {
+  Start();
+  EXPECT_EQ(Do("click Canvas/Save"), "ok\n");
+  EXPECT_EQ(Do("prefs clicks"), "clicks = int 1\n");
+  EXPECT_EQ(Do("type Canvas/Name \"Ali Valiyev\""), "ok\n");
+  auto* field = console_->CurrentWorld().FindByPath("Canvas/Name", true)->GetComponent<engine::ui::InputField>();
+  EXPECT_EQ(field->Text(), "Ali Valiyev");
+}
+
+TEST_F(ConsoleTest, EndOfInputQuitsAndFlushesWhileAKillLosesUnflushedPreferences) {
+  Start();
+  Run("click Canvas/Save\n");  // end of input: quit
+  EXPECT_TRUE(console_->HasQuit());
+  Start();
+  EXPECT_EQ(Do("prefs clicks"), "clicks = int 1\n");
+
+  services::Storage::Of(console_->CurrentWorld()).Prefs().DeleteAll();
+  console_.reset();  // killed: nothing flushed
+  Start();
+  EXPECT_EQ(Do("prefs clicks"), "clicks = int 1\n");
+}
+
+TEST_F(ConsoleTest, PlayersHaveTheirOwnWorldsAndTimePassesForAll) {
+  Start(2);
+  Do("click Canvas/Save");
+  EXPECT_EQ(Do("player 2"), "player 2\n");
+  EXPECT_NE(Do("prefs clicks").find("refused"), std::string::npos) << "player 2 has its own stores";
+  const double before = console_->WorldOf(1).GetClock().UnscaledTime();
+  Do("wait 1");
+  EXPECT_NEAR(console_->WorldOf(1).GetClock().UnscaledTime() - before, 1.0, 1e-6);
+  EXPECT_NEAR(console_->WorldOf(1).GetClock().UnscaledTime(), console_->WorldOf(2).GetClock().UnscaledTime(), 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "services/storage/storage.h"
+#include "support/world_fixture.h"
+
+namespace testing_support {
+
+// A device with the game installed but not started: tests may seed its stores, then Boot().
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest();
+
+  // Loads the start scene and runs its first frame.
+  void Boot();
+  // The app is killed and started again on the same data folder.
+  void Restart(bool quitFirst);
+
+  engine::World& world() { return *world_; }
+  services::Storage& storage() { return services::Storage::Of(*world_); }
+  void Frames(int count = 1) { world_->StepFrames(count); }
+  void Seconds(double seconds) { world_->StepSeconds(seconds); }
+  void Load(const std::string& scene);
+  [[nodiscard]] std::size_t LogCount(const std::string& text) { return world_->GetLog().Count(text); }
+
+ private:
+  void MakeWorld();
+
+  TempDir dataDir_;
+  std::unique_ptr<engine::World::Scope> scope_;
+  std::unique_ptr<engine::World> world_;
+};
+
+}  // namespace testing_support
