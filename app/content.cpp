@@ -1,14 +1,22 @@
 #include "app/content.h"
 
+#include "core/user_registration.h"
 #include "engine/core/world.h"
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
 
 namespace app {
 
+namespace {
+// Stands in for the loading curtain until it is built: a finished profile goes on at once.
+void LoadRegisteredScene(const std::string& scene) { engine::World::Current().Scenes().LoadScene(scene); }
+}  // namespace
+
 void InstallContent(engine::World& world) {
+  const engine::World::Scope scope(world);
   services::Storage::Install(world);
   scenes::RegisterAll(world);
+  game::UserRegistration::OnCompleteRegistration.Add(&LoadRegisteredScene);
 }
 
 }  // namespace app

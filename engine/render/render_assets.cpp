@@ -1,0 +1,18 @@
+#include "engine/render/render_assets.h"
+
+#include "engine/core/world.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/volume_profile.h"
+
+namespace engine::render {
+
+namespace {
+const WorldLocal<RenderAssets> kAssets;
+}  // namespace
+
+RenderAssets& RenderAssets::Of(World& world) { return kAssets.Get(world); }
+RenderAssets& RenderAssets::Current() { return Of(World::Current()); }
+
+}  // namespace engine::render

@@ -1,0 +1,155 @@
+#include "engine/render/render_pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/camera_data.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/full_screen_pass.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_pipeline_asset.h"
+#include "engine/render/render_settings.h"
+
+namespace engine::render {
+
+namespace {
+const WorldLocal<RenderPipeline> kPipeline;
+}  // namespace
+
+RenderPipeline::~RenderPipeline() {
+  // A world drops its locals while its frame hooks still exist, so this is safe at its end too.
+  if (world_ != nullptr) world_->RemoveFrameHook(hookId_);
+}
+
+RenderPipeline& RenderPipeline::Of(World& world) {
+  RenderPipeline& pipeline = kPipeline.Get(world);
+  if (pipeline.world_ == nullptr) pipeline.Attach(world);
+  return pipeline;
+}
+
+RenderPipeline& RenderPipeline::Current() { return Of(World::Current()); }
+
+void RenderPipeline::Attach(World& world) {
+  world_ = &world;
+  hookId_ = world.AddFrameHook(FramePhase::Render, [this] { Render(); });
+}
+
+std::shared_ptr<RenderPipelineAsset> RenderPipeline::AssetInUse() const {
+  auto levelAsset = QualitySettings::Of(*world_).RenderPipeline();
+  return levelAsset != nullptr ? levelAsset : defaultAsset_;
+}
+
+FrameRenderer& RenderPipeline::DefaultRenderer() {
+  if (renderers_.empty()) renderers_.push_back(std::make_unique<FrameRenderer>("Default Renderer"));
+  return *renderers_.front();
+}
+
+FrameRenderer& RenderPipeline::AddRenderer(std::string name) {
+  DefaultRenderer();
+  return *renderers_.emplace_back(std::make_unique<FrameRenderer>(std::move(name)));
+}
+
+FrameRenderer* RenderPipeline::RendererAt(int index) const {
+  if (index < 0 || index >= RendererCount()) return nullptr;
+  return renderers_[static_cast<std::size_t>(index)].get();
+}
+
+FrameRenderer& RenderPipeline::RendererFor(const Camera& camera) {
+  const auto* data = camera.GetObject().GetComponent<CameraData>();
+  FrameRenderer* chosen = data != nullptr ? RendererAt(data->RendererIndex()) : nullptr;
+  return chosen != nullptr ? *chosen : DefaultRenderer();
+}
+
+glm::ivec2 RenderPipeline::TargetSize() const {
+  const auto asset = AssetInUse();
+  const float scale = asset != nullptr ? asset->RenderScale() : 1.f;
+  const DeviceProfile& device = world_->Device();
+  const auto scaled = [scale](int pixels) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(pixels, 1)) * scale)));
+  };
+  return {scaled(device.screenWidth), scaled(device.screenHeight)};
+}
+
+const FrameBuffer& RenderPipeline::Screen() {
+  if (undrawn_.has_value()) {
+    screen_.Resize(undrawn_->size.x, undrawn_->size.y);
+    if (undrawn_->scene.has_value()) undrawn_->scene->Draw(screen_);
+    undrawn_.reset();
+  }
+  return screen_;
+}
+
+void RenderPipeline::AddCamera(Camera& camera) { cameras_.emplace_back(camera); }
+
+void RenderPipeline::RemoveCamera(const Camera& camera) {
+  std::erase_if(cameras_, [&](const Ref<Camera>& held) { return !held || held.Get() == &camera; });
+}
+
+void RenderPipeline::Render() {
+  std::vector<Camera*> cameras;
+  for (const Ref<Camera>& camera : cameras_) {
+    if (camera && camera->IsActiveAndEnabled()) cameras.push_back(camera.Get());
+  }
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+  const glm::ivec2 size = TargetSize();
+  if (cameras.empty()) {
+    undrawn_ = Undrawn{size, std::nullopt};
+    return;
+  }
+  ++drawnFrames_;
+
+  const SceneImage scene = SceneImage::From(RenderSettings::Of(*world_));
+  const auto asset = AssetInUse();
+  std::vector<CameraJob> jobs;
+  bool anyPass = false;
+  for (Camera* camera : cameras) {
+    const auto* data = camera->GetObject().GetComponent<CameraData>();
+    FrameRenderer& renderer = RendererFor(*camera);
+    const CameraFrame frame{
+        .camera = *camera,
+        .renderer = renderer,
+        .isBaseCamera = data == nullptr || data->RenderType() == CameraRenderType::Base,
+        .postProcessing = data != nullptr && data->RenderPostProcessing(),
+        .hdr = camera->AllowHDR() && (asset == nullptr || asset->SupportsHDR()),
+        .width = size.x,
+        .height = size.y,
+    };
+    CameraJob& job = jobs.emplace_back(CameraJob{frame.isBaseCamera, {}});
+    for (FullScreenPass* pass : renderer.Passes()) {
+      if (pass->Enabled() && pass->AddToFrame(frame)) job.passes.emplace_back(pass);
+    }
+    anyPass = anyPass || !job.passes.empty();
+  }
+  if (!anyPass) {
+    undrawn_ = Undrawn{size, scene};
+    return;
+  }
+
+  undrawn_.reset();
+  screen_.Resize(size.x, size.y);
+  for (const CameraJob& job : jobs) {
+    if (job.isBaseCamera) scene.Draw(screen_);
+    for (const Ref<FullScreenPass>& pass : job.passes) {
+      if (pass) RunPass(*pass);
+    }
+  }
+}
+
+void RenderPipeline::RunPass(FullScreenPass& pass) {
+  scratch_ = screen_;
+  pass.Execute(screen_, scratch_);
+  if (scratch_.Width() != screen_.Width() || scratch_.Height() != screen_.Height()) {
+    LogError(fmt::format("Pass \"{}\" changed the image size to {}x{}; its image is dropped", pass.Name(),
+                         scratch_.Width(), scratch_.Height()));
+    return;
+  }
+  std::swap(screen_, scratch_);
+}
+
+}  // namespace engine::render

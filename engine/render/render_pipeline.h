@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/render/frame_buffer.h"
+#include "engine/render/scene_image.h"
+
+namespace engine {
+class World;
+}
+
+namespace engine::render {
+
+class Camera;
+class FrameRenderer;
+class FullScreenPass;
+class RenderPipelineAsset;
+
+// One world's render pipeline. After every frame's late update each enabled camera, in order of
+// depth, draws its image at the screen's resolution times the render scale: a base camera draws
+// the scene image, then the passes of its renderer that take the frame run in order. A frame
+// that no pass takes is not drawn until someone looks at the screen.
+class RenderPipeline {
+ public:
+  RenderPipeline() = default;
+  RenderPipeline(const RenderPipeline&) = delete;
+  RenderPipeline& operator=(const RenderPipeline&) = delete;
+  ~RenderPipeline();
+
+  static RenderPipeline& Of(World& world);
+  static RenderPipeline& Current();
+
+  // What quality levels without an asset of their own use; none by default.
+  [[nodiscard]] const std::shared_ptr<RenderPipelineAsset>& DefaultAsset() const { return defaultAsset_; }
+  void SetDefaultAsset(std::shared_ptr<RenderPipelineAsset> asset) { defaultAsset_ = std::move(asset); }
+  // The current quality level's asset, else the default one; null with neither (full scale, no HDR
+  // limit).
+  [[nodiscard]] std::shared_ptr<RenderPipelineAsset> AssetInUse() const;
+
+  // Index 0, made on first use.
+  FrameRenderer& DefaultRenderer();
+  FrameRenderer& AddRenderer(std::string name);
+  [[nodiscard]] int RendererCount() const { return static_cast<int>(renderers_.size()); }
+  // Null for an index outside the list.
+  [[nodiscard]] FrameRenderer* RendererAt(int index) const;
+  // The one its camera data names; the default one without camera data or for an index outside
+  // the list.
+  FrameRenderer& RendererFor(const Camera& camera);
+
+  // The size of the cameras' colour image at the current render scale.
+  [[nodiscard]] glm::ivec2 TargetSize() const;
+  // The screen after the last frame; black when no camera drew in it.
+  const FrameBuffer& Screen();
+  // Frames in which at least one camera drew.
+  [[nodiscard]] long DrawnFrames() const { return drawnFrames_; }
+
+  // Cameras join while enabled.
+  void AddCamera(Camera& camera);
+  void RemoveCamera(const Camera& camera);
+
+ private:
+  // A frame nobody has looked at yet: its size and what it shows (nothing without a camera).
+  struct Undrawn {
+    glm::ivec2 size{0};
+    std::optional<SceneImage> scene;
+  };
+  struct CameraJob {
+    bool isBaseCamera = true;
+    std::vector<Ref<FullScreenPass>> passes;
+  };
+
+  void Attach(World& world);
+  void Render();
+  void RunPass(FullScreenPass& pass);
+
+  World* world_ = nullptr;
+  int hookId_ = 0;
+  std::shared_ptr<RenderPipelineAsset> defaultAsset_;
+  std::vector<std::unique_ptr<FrameRenderer>> renderers_;
+  std::vector<Ref<Camera>> cameras_;  // in the order they were enabled
+  FrameBuffer screen_;
+  FrameBuffer scratch_;
+  std::optional<Undrawn> undrawn_;
+  long drawnFrames_ = 0;
+};
+
+}  // namespace engine::render
