@@ -30,7 +30,6 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 std::vector<std::string> Names(const CarsData& data) {
   std::vector<std::string> names;
@@ -45,21 +44,6 @@ struct BuyListener {
 
 class OwnedCarsTest : public testing_support::GameTest {
  protected:
-  fs::path SaveFilePath() { return world().DataDir() / services::Storage::kSaveFile; }
-
-  void BootOnSaveFile(const std::string& text) {
-    WriteText(SaveFilePath(), text);
-    Restart(false);
-  }
-
-  std::vector<fs::path> KeptAside() {
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(world().DataDir())) {
-      if (entry.path().filename().string().starts_with("save.cars.unreadable-")) kept.push_back(entry.path());
-    }
-    return kept;
-  }
-
   LocalCarsDataStorage& Storage() { return *LocalCarsDataStorage::Instance(); }
   std::vector<std::string> Owned() { return Names(Storage().Cars()); }
   std::vector<std::string> StoredNames() { return Names(storage().Save().Load("cars", CarsData{})); }
@@ -163,7 +147,7 @@ TEST_P(OwnedCarsRecordTest, LoadsOrIsKeptAside) {
   Seconds(0.5);  // the second load meets the same record
   EXPECT_EQ(Owned(), storedCase.owned);
 
-  const std::vector<fs::path> kept = KeptAside();
+  const std::vector<fs::path> kept = KeptAsideRecords("cars");
   if (!storedCase.unreadable) {
     EXPECT_TRUE(kept.empty());
     return;

@@ -38,7 +38,6 @@ std::string ReadText(const fs::path& file) {
   return text.str();
 }
 
-void WriteText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // A JSON array of `count` flags with the given indices set.
 std::string Flags(std::size_t count, std::initializer_list<std::size_t> set) {
@@ -54,22 +53,6 @@ void ForEveryCatalogueCar(TuningSaveData& data, const std::function<void(CarTuni
 
 class SaveSystemTest : public testing_support::GameTest {
  protected:
-  fs::path SaveFilePath() { return world().DataDir() / services::Storage::kSaveFile; }
-
-  // The app starts on a save file holding exactly this text.
-  void BootOnSaveFile(const std::string& text) {
-    WriteText(SaveFilePath(), text);
-    Restart(false);
-  }
-
-  std::vector<fs::path> KeptAside() {
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(world().DataDir())) {
-      if (entry.path().filename().string().starts_with("save.TuningData.unreadable-")) kept.push_back(entry.path());
-    }
-    return kept;
-  }
-
   TuningSaveData& Live() { return SaveSystem::Instance()->TuningData; }
   json Stored() { return storage().Save().LoadRaw("TuningData").value_or(json()); }
 };
@@ -96,7 +79,7 @@ TEST_P(TuningRecordLoadTest, IsRepairedMigratedAndNeverLost) {
   if (loadCase.expect) loadCase.expect(expected);
   EXPECT_EQ(Live(), expected);
 
-  const std::vector<fs::path> kept = KeptAside();
+  const std::vector<fs::path> kept = KeptAsideRecords("TuningData");
   if (loadCase.keptAside) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadText(kept[0]), stored) << "the player's record is recoverable as it stood";
@@ -114,7 +97,7 @@ TEST_P(TuningRecordLoadTest, IsRepairedMigratedAndNeverLost) {
   EXPECT_EQ(Stored(), json(expected));
   Restart(false);
   EXPECT_EQ(Live(), expected);
-  EXPECT_EQ(KeptAside().size(), kept.size());
+  EXPECT_EQ(KeptAsideRecords("TuningData").size(), kept.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -68,11 +68,7 @@ TEST_P(UnreadableSettingsTest, GiveTheDefaultsAndAreKeptAsideBeforeTheyAreReplac
   Settings& settings = CreateSettings();
   EXPECT_EQ(settings.Data, Settings::SettingsData{});
   EXPECT_EQ(LogCount("[Settings] The settings record cannot be read"), 1u);
-  int kept = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(world().DataDir())) {
-    kept += entry.path().filename().string().starts_with("save.Settings.unreadable-") ? 1 : 0;
-  }
-  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(KeptAsideRecords("Settings").size(), 1u);
   settings.Save();
   EXPECT_EQ(RecordOnDisk(), kDefaultsRecord);
 }

@@ -106,10 +106,7 @@ TEST_F(WalletTest, AnUnreadableRecordIsKeptAsideBeforeTheWalletStartsAfresh) {
   EXPECT_EQ(LogCount("[IAPSystem] The wallet record cannot be read"), 1u);
   EXPECT_EQ(LogCount("Money loaded: 1000"), 1u);
 
-  std::vector<std::filesystem::path> kept;
-  for (const auto& entry : std::filesystem::directory_iterator(world().DataDir())) {
-    if (entry.path().filename().string().starts_with("save.iap.unreadable-")) kept.push_back(entry.path());
-  }
+  const auto kept = KeptAsideRecords("iap");
   ASSERT_EQ(kept.size(), 1u);
   Wallet().Earn(10);
   EXPECT_EQ(RecordOnDisk(), (json{{"Money", 1010}, {"RemoveAds", false}}));

@@ -1,5 +1,7 @@
 #include "support/game_fixture.h"
 
+#include <fstream>
+
 #include "app/content.h"
 #include "scenes/start_scene.h"
 
@@ -28,6 +30,22 @@ void GameTest::Restart(bool quitFirst) {
   if (quitFirst) world_->Quit();
   MakeWorld();
   Boot();
+}
+
+std::filesystem::path GameTest::SaveFilePath() const { return world_->DataDir() / services::Storage::kSaveFile; }
+
+void GameTest::BootOnSaveFile(const std::string& text) {
+  std::ofstream(SaveFilePath(), std::ios::binary) << text;
+  Restart(false);
+}
+
+std::vector<std::filesystem::path> GameTest::KeptAsideRecords(const std::string& key) const {
+  const std::string prefix = "save." + key + ".unreadable-";
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(world_->DataDir())) {
+    if (entry.path().filename().string().starts_with(prefix)) kept.push_back(entry.path());
+  }
+  return kept;
 }
 
 }  // namespace testing_support

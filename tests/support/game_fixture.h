@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "services/storage/storage.h"
@@ -27,6 +29,12 @@ class GameTest : public ::testing::Test {
   void Seconds(double seconds) { world_->StepSeconds(seconds); }
   void Load(const std::string& scene);
   [[nodiscard]] std::size_t LogCount(const std::string& text) { return world_->GetLog().Count(text); }
+
+  [[nodiscard]] std::filesystem::path SaveFilePath() const;
+  // The app starts, after a kill, on a save file holding exactly this text.
+  void BootOnSaveFile(const std::string& text);
+  // The copies of one save record kept aside because they could not be read.
+  [[nodiscard]] std::vector<std::filesystem::path> KeptAsideRecords(const std::string& key) const;
 
  private:
   void MakeWorld();
