@@ -28,15 +28,12 @@ std::string_view ToString(LogLevel level) {
   return "info";
 }
 
-namespace {
-void WriteCurrent(LogLevel level, std::string text) {
-  World& world = World::Current();
+void LogTo(World& world, LogLevel level, std::string text) {
   world.GetLog().Write(level, std::move(text), world.GetClock().FrameCount());
 }
-}  // namespace
 
-void LogInfo(std::string text) { WriteCurrent(LogLevel::Info, std::move(text)); }
-void LogWarning(std::string text) { WriteCurrent(LogLevel::Warning, std::move(text)); }
-void LogError(std::string text) { WriteCurrent(LogLevel::Error, std::move(text)); }
+void LogInfo(std::string text) { LogTo(World::Current(), LogLevel::Info, std::move(text)); }
+void LogWarning(std::string text) { LogTo(World::Current(), LogLevel::Warning, std::move(text)); }
+void LogError(std::string text) { LogTo(World::Current(), LogLevel::Error, std::move(text)); }
 
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class World;
+
 enum class LogLevel { Info, Warning, Error };
 
 struct LogEntry {
@@ -34,6 +36,9 @@ class Log {
 };
 
 [[nodiscard]] std::string_view ToString(LogLevel level);
+
+// A line for a given world's log, stamped with its frame.
+void LogTo(World& world, LogLevel level, std::string text);
 
 // Lines go to the current world's log.
 void LogInfo(std::string text);

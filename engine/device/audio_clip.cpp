@@ -8,13 +8,6 @@
 
 namespace engine {
 
-namespace {
-const WorldLocal<AudioClips> kClips;
-}  // namespace
-
-AudioClips& AudioClips::Of(World& world) { return kClips.Get(world); }
-AudioClips& AudioClips::Current() { return Of(World::Current()); }
-
 std::shared_ptr<const AudioClip> AudioClips::Add(std::string name, double length) {
   if (!std::isfinite(length) || length < 0) {
     LogError(fmt::format("Audio clip \"{}\" refused: length {} s", name, length));

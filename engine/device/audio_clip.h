@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world_service.h"
+
 namespace engine {
 
 class World;
@@ -25,11 +27,8 @@ class AudioClip {
 };
 
 // One world's clips by resource name ("Sounds/Click").
-class AudioClips {
+class AudioClips : public WorldService<AudioClips> {
  public:
-  static AudioClips& Of(World& world);
-  static AudioClips& Current();
-
   // Replaces a clip of the same name. A negative or non-finite length is refused: null and an
   // error.
   std::shared_ptr<const AudioClip> Add(std::string name, double length);

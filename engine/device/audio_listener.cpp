@@ -4,21 +4,9 @@
 
 namespace engine {
 
-namespace {
-const WorldLocal<AudioListener> kListener;
-}  // namespace
-
-AudioListener& AudioListener::Of(World& world) {
-  AudioListener& listener = kListener.Get(world);
-  listener.world_ = &world;
-  return listener;
-}
-
-AudioListener& AudioListener::Current() { return Of(World::Current()); }
-
 void AudioListener::SetPaused(bool paused) {
   if (paused == paused_) return;
-  const double now = world_->GetClock().Time();
+  const double now = GetWorld().GetClock().Time();
   if (paused) {
     pausedSince_ = now;
   } else {
@@ -28,7 +16,7 @@ void AudioListener::SetPaused(bool paused) {
 }
 
 double AudioListener::PlaybackTime() const {
-  const double now = world_->GetClock().Time();
+  const double now = GetWorld().GetClock().Time();
   return now - pausedTotal_ - (paused_ ? now - pausedSince_ : 0);
 }
 

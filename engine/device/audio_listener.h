@@ -1,16 +1,13 @@
 #pragma once
 
-namespace engine {
+#include "engine/core/world_service.h"
 
-class World;
+namespace engine {
 
 // One world's ears. Pausing silences every source and holds its place; resuming goes on from
 // there.
-class AudioListener {
+class AudioListener : public WorldService<AudioListener> {
  public:
-  static AudioListener& Of(World& world);
-  static AudioListener& Current();
-
   [[nodiscard]] bool Paused() const { return paused_; }
   void SetPaused(bool paused);
 
@@ -18,7 +15,6 @@ class AudioListener {
   [[nodiscard]] double PlaybackTime() const;
 
  private:
-  World* world_ = nullptr;
   bool paused_ = false;
   double pausedSince_ = 0;
   double pausedTotal_ = 0;

@@ -8,13 +8,6 @@
 
 namespace engine {
 
-namespace {
-const WorldLocal<AudioLog> kAudioLog;
-}  // namespace
-
-AudioLog& AudioLog::Of(World& world) { return kAudioLog.Get(world); }
-AudioLog& AudioLog::Current() { return Of(World::Current()); }
-
 std::size_t AudioLog::Count(std::string_view clip) const {
   return static_cast<std::size_t>(
       std::count_if(entries_.begin(), entries_.end(), [&](const AudioLogEntry& entry) { return entry.clip == clip; }));

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world_service.h"
+
 namespace engine {
 
 class World;
@@ -18,11 +20,8 @@ struct AudioLogEntry {
 };
 
 // Every sound one world started, for tests and the console.
-class AudioLog {
+class AudioLog : public WorldService<AudioLog> {
  public:
-  static AudioLog& Of(World& world);
-  static AudioLog& Current();
-
   void Add(AudioLogEntry entry) { entries_.push_back(std::move(entry)); }
   [[nodiscard]] const std::vector<AudioLogEntry>& Entries() const { return entries_; }
   // How often the clip was started.

@@ -11,8 +11,6 @@
 namespace engine {
 namespace {
 
-const WorldLocal<DeviceHaptics> kHaptics;
-
 std::string AmplitudeText(int amplitude) {
   return amplitude == DeviceHaptics::kDefaultAmplitude ? std::string("default") : std::to_string(amplitude);
 }
@@ -20,14 +18,6 @@ std::string AmplitudeText(int amplitude) {
 }  // namespace
 
 long HapticEvent::LengthMs() const { return std::accumulate(timings.begin(), timings.end(), 0L); }
-
-DeviceHaptics& DeviceHaptics::Of(World& world) {
-  DeviceHaptics& haptics = kHaptics.Get(world);
-  haptics.world_ = &world;
-  return haptics;
-}
-
-DeviceHaptics& DeviceHaptics::Current() { return Of(World::Current()); }
 
 bool DeviceHaptics::Vibrate(long milliseconds, int amplitude) {
   if (milliseconds < 1) {
@@ -97,19 +87,14 @@ std::vector<HapticEvent> DeviceHaptics::Pulses() const {
 }
 
 void DeviceHaptics::Record(HapticEvent event, const std::string& line) {
-  if (world_ == nullptr) {  // made outside a world: nothing to time or log against
-    events_.push_back(std::move(event));
-    return;
-  }
-  event.time = world_->GetClock().RealTime();
-  event.frame = world_->GetClock().FrameCount();
+  event.time = GetWorld().GetClock().RealTime();
+  event.frame = GetWorld().GetClock().FrameCount();
   events_.push_back(std::move(event));
-  world_->GetLog().Write(LogLevel::Info, line, world_->GetClock().FrameCount());
+  LogTo(GetWorld(), LogLevel::Info, line);
 }
 
 void DeviceHaptics::Refuse(const std::string& why) const {
-  if (world_ == nullptr) return;
-  world_->GetLog().Write(LogLevel::Error, "[Haptics] refused: " + why, world_->GetClock().FrameCount());
+  LogTo(GetWorld(), LogLevel::Error, "[Haptics] refused: " + why);
 }
 
 }  // namespace engine

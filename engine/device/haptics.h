@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world_service.h"
+
 namespace engine {
 
 class World;
@@ -25,18 +27,13 @@ struct HapticEvent {
 
 // The device's vibrator, one per world. Every request it plays is recorded (and logged) so tests
 // and the console can see what the player would have felt.
-class DeviceHaptics {
+class DeviceHaptics : public WorldService<DeviceHaptics> {
  public:
   // The vibrator's own strength, used where the device cannot set one.
   static constexpr int kDefaultAmplitude = -1;
   static constexpr int kMaxAmplitude = 255;
 
   DeviceHaptics() = default;
-  DeviceHaptics(const DeviceHaptics&) = delete;
-  DeviceHaptics& operator=(const DeviceHaptics&) = delete;
-
-  static DeviceHaptics& Of(World& world);
-  static DeviceHaptics& Current();
 
   // A device without amplitude control plays every segment at its own strength; silent segments
   // of a waveform stay silent.
@@ -60,7 +57,6 @@ class DeviceHaptics {
   void Record(HapticEvent event, const std::string& line);
   void Refuse(const std::string& why) const;
 
-  World* world_ = nullptr;
   bool amplitudeControl_ = true;
   std::vector<HapticEvent> events_;
 };

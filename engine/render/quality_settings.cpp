@@ -10,8 +10,6 @@
 namespace engine::render {
 
 namespace {
-const WorldLocal<QualitySettings> kQuality;
-
 QualityLevel DefaultLevel(std::string name) {
   auto pipeline = std::make_shared<RenderPipelineAsset>("Pipeline-" + name);
   return QualityLevel{std::move(name), std::move(pipeline), {}};
@@ -20,9 +18,6 @@ QualityLevel DefaultLevel(std::string name) {
 
 QualitySettings::QualitySettings()
     : levels_{DefaultLevel("Low"), DefaultLevel("Medium"), DefaultLevel("High")}, current_(2) {}
-
-QualitySettings& QualitySettings::Of(World& world) { return kQuality.Get(world); }
-QualitySettings& QualitySettings::Current() { return Of(World::Current()); }
 
 bool QualitySettings::SetLevels(std::vector<QualityLevel> levels, int current) {
   if (levels.empty() || current < 0 || current >= static_cast<int>(levels.size())) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world_service.h"
+
 namespace engine {
 class World;
 }
@@ -35,12 +37,9 @@ struct QualityLevel {
 // One world's quality levels, the current one and the global values in force. A new world has
 // "Low", "Medium" and "High", each with its own pipeline asset, and starts at "High"; the scenes
 // may bring their own list.
-class QualitySettings {
+class QualitySettings : public WorldService<QualitySettings> {
  public:
   QualitySettings();
-
-  static QualitySettings& Of(World& world);
-  static QualitySettings& Current();
 
   // Refused (with an error, nothing changed) when empty or when `current` is not among them.
   bool SetLevels(std::vector<QualityLevel> levels, int current);

@@ -8,11 +8,4 @@
 
 namespace engine::render {
 
-namespace {
-const WorldLocal<RenderAssets> kAssets;
-}  // namespace
-
-RenderAssets& RenderAssets::Of(World& world) { return kAssets.Get(world); }
-RenderAssets& RenderAssets::Current() { return Of(World::Current()); }
-
 }  // namespace engine::render

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/world_service.h"
+
 namespace engine {
 class World;
 }
@@ -45,11 +47,8 @@ class AssetTable {
 };
 
 // One world's named render assets: materials, post-processing profiles, shaders and meshes.
-class RenderAssets {
+class RenderAssets : public WorldService<RenderAssets> {
  public:
-  static RenderAssets& Of(World& world);
-  static RenderAssets& Current();
-
   [[nodiscard]] AssetTable<Material>& Materials() { return materials_; }
   [[nodiscard]] AssetTable<VolumeProfile>& Profiles() { return profiles_; }
   [[nodiscard]] AssetTable<Shader>& Shaders() { return shaders_; }

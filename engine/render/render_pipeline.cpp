@@ -17,30 +17,15 @@
 
 namespace engine::render {
 
-namespace {
-const WorldLocal<RenderPipeline> kPipeline;
-}  // namespace
+RenderPipeline::RenderPipeline() = default;
+RenderPipeline::~RenderPipeline() = default;
 
-RenderPipeline::~RenderPipeline() {
-  // A world drops its locals while its frame hooks still exist, so this is safe at its end too.
-  if (world_ != nullptr) world_->RemoveFrameHook(hookId_);
-}
-
-RenderPipeline& RenderPipeline::Of(World& world) {
-  RenderPipeline& pipeline = kPipeline.Get(world);
-  if (pipeline.world_ == nullptr) pipeline.Attach(world);
-  return pipeline;
-}
-
-RenderPipeline& RenderPipeline::Current() { return Of(World::Current()); }
-
-void RenderPipeline::Attach(World& world) {
-  world_ = &world;
-  hookId_ = world.AddFrameHook(FramePhase::Render, [this] { Render(); });
+void RenderPipeline::OnAttach(World& /*world*/) {
+  AddFrameHook(FramePhase::Render, [this] { Render(); });
 }
 
 std::shared_ptr<RenderPipelineAsset> RenderPipeline::AssetInUse() const {
-  auto levelAsset = QualitySettings::Of(*world_).RenderPipeline();
+  auto levelAsset = QualitySettings::Of(GetWorld()).RenderPipeline();
   return levelAsset != nullptr ? levelAsset : defaultAsset_;
 }
 
@@ -68,7 +53,7 @@ FrameRenderer& RenderPipeline::RendererFor(const Camera& camera) {
 glm::ivec2 RenderPipeline::TargetSize() const {
   const auto asset = AssetInUse();
   const float scale = asset != nullptr ? asset->RenderScale() : 1.f;
-  const DeviceProfile& device = world_->Device();
+  const DeviceProfile& device = GetWorld().Device();
   const auto scaled = [scale](int pixels) {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(std::max(pixels, 1)) * scale)));
   };
@@ -104,7 +89,7 @@ void RenderPipeline::Render() {
   }
   ++drawnFrames_;
 
-  const SceneImage scene = SceneImage::From(RenderSettings::Of(*world_));
+  const SceneImage scene = SceneImage::From(RenderSettings::Of(GetWorld()));
   const auto asset = AssetInUse();
   std::vector<CameraJob> jobs;
   bool anyPass = false;

@@ -10,6 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/frame_buffer.h"
 #include "engine/render/scene_image.h"
+#include "engine/core/world_service.h"
 
 namespace engine {
 class World;
@@ -26,15 +27,10 @@ class RenderPipelineAsset;
 // depth, draws its image at the screen's resolution times the render scale: a base camera draws
 // the scene image, then the passes of its renderer that take the frame run in order. A frame
 // that no pass takes is not drawn until someone looks at the screen.
-class RenderPipeline {
+class RenderPipeline : public WorldService<RenderPipeline> {
  public:
-  RenderPipeline() = default;
-  RenderPipeline(const RenderPipeline&) = delete;
-  RenderPipeline& operator=(const RenderPipeline&) = delete;
+  RenderPipeline();
   ~RenderPipeline();
-
-  static RenderPipeline& Of(World& world);
-  static RenderPipeline& Current();
 
   // What quality levels without an asset of their own use; none by default.
   [[nodiscard]] const std::shared_ptr<RenderPipelineAsset>& DefaultAsset() const { return defaultAsset_; }
@@ -75,12 +71,11 @@ class RenderPipeline {
     std::vector<Ref<FullScreenPass>> passes;
   };
 
-  void Attach(World& world);
+  friend class WorldService<RenderPipeline>;
+  void OnAttach(World& world);
   void Render();
   void RunPass(FullScreenPass& pass);
 
-  World* world_ = nullptr;
-  int hookId_ = 0;
   std::shared_ptr<RenderPipelineAsset> defaultAsset_;
   std::vector<std::unique_ptr<FrameRenderer>> renderers_;
   std::vector<Ref<Camera>> cameras_;  // in the order they were enabled

@@ -5,11 +5,4 @@
 
 namespace engine::render {
 
-namespace {
-const WorldLocal<RenderSettings> kSettings;
-}  // namespace
-
-RenderSettings& RenderSettings::Of(World& world) { return kSettings.Get(world); }
-RenderSettings& RenderSettings::Current() { return Of(World::Current()); }
-
 }  // namespace engine::render

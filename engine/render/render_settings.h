@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/color.h"
+#include "engine/core/world_service.h"
 
 namespace engine {
 class World;
@@ -17,11 +18,8 @@ class Material;
 enum class AmbientMode { Skybox, Trilight, Flat };
 
 // One world's scene lighting: skybox, ambient light and fog.
-class RenderSettings {
+class RenderSettings : public WorldService<RenderSettings> {
  public:
-  static RenderSettings& Of(World& world);
-  static RenderSettings& Current();
-
   [[nodiscard]] const std::shared_ptr<Material>& Skybox() const { return skybox_; }
   void SetSkybox(std::shared_ptr<Material> skybox) { skybox_ = std::move(skybox); }
 

@@ -9,34 +9,14 @@
 
 namespace engine::tween {
 
-namespace {
-const WorldLocal<Tweens> kTweens;
-}  // namespace
-
-Tweens::~Tweens() {
-  // A world drops its locals while its frame hooks still exist, so this is safe at its end too.
-  if (world_ != nullptr) world_->RemoveFrameHook(hookId_);
-}
-
-Tweens& Tweens::Of(World& world) {
-  Tweens& tweens = kTweens.Get(world);
-  if (tweens.world_ == nullptr) tweens.Attach(world);
-  return tweens;
-}
-
-Tweens& Tweens::Current() { return Of(World::Current()); }
-
-void Tweens::Attach(World& world) {
-  world_ = &world;
-  hookId_ = world.AddFrameHook(FramePhase::Tweens, [this] { Advance(); });
+void Tweens::OnAttach(World& /*world*/) {
+  AddFrameHook(FramePhase::Tweens, [this] { Advance(); });
   Reserve();
 }
 
 void Tweens::SetCapacity(int tweens, int sequences) {
   if (tweens < 0 || sequences < 0) {
-    world_->GetLog().Write(LogLevel::Error,
-                           fmt::format("Tween capacity refused: {} tweens and {} sequences", tweens, sequences),
-                           world_->GetClock().FrameCount());
+    LogTo(GetWorld(), LogLevel::Error, fmt::format("Tween capacity refused: {} tweens and {} sequences", tweens, sequences));
     return;
   }
   tweenCapacity_ = tweens;
@@ -73,7 +53,7 @@ void Tweens::KillAll() {
 
 void Tweens::Adopt(std::shared_ptr<detail::Node> node) {
   node->tweens = this;
-  node->createdFrame = world_->GetClock().FrameCount();
+  node->createdFrame = GetWorld().GetClock().FrameCount();
   const bool isTween = node->kind == detail::NodeKind::Tween;
   int& count = isTween ? tweenCount_ : sequenceCount_;
   int& capacity = isTween ? tweenCapacity_ : sequenceCapacity_;
@@ -89,7 +69,7 @@ void Tweens::Adopt(std::shared_ptr<detail::Node> node) {
 }
 
 void Tweens::Advance() {
-  const Clock& clock = world_->GetClock();
+  const Clock& clock = GetWorld().GetClock();
   const long frame = clock.FrameCount();
   // By index: callbacks start new tweens, which may move the vector; those wait for the next frame.
   for (std::size_t i = 0; i < running_.size(); ++i) {
@@ -109,7 +89,7 @@ void Tweens::Ended(detail::NodeKind kind) {
 }
 
 void Tweens::Warn(const std::string& text) const {
-  world_->GetLog().Write(LogLevel::Warning, text, world_->GetClock().FrameCount());
+  LogTo(GetWorld(), LogLevel::Warning, text);
 }
 
 void Tweens::Reserve() { running_.reserve(static_cast<std::size_t>(tweenCapacity_) + sequenceCapacity_); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/tween/target.h"
+#include "engine/core/world_service.h"
 
 namespace engine {
 class World;
@@ -19,18 +20,12 @@ enum class NodeKind;
 
 // One world's running tweens and sequences. They advance once a frame, after routines and before
 // OnLateUpdate; a tween made during a frame takes its first step in the next one.
-class Tweens {
+class Tweens : public WorldService<Tweens> {
  public:
   static constexpr int kDefaultTweenCapacity = 200;
   static constexpr int kDefaultSequenceCapacity = 50;
 
   Tweens() = default;
-  Tweens(const Tweens&) = delete;
-  Tweens& operator=(const Tweens&) = delete;
-  ~Tweens();
-
-  static Tweens& Of(World& world);
-  static Tweens& Current();
 
   // Room reserved up front. Going past it grows the room and logs one warning; it never fails.
   void SetCapacity(int tweens, int sequences);
@@ -49,14 +44,13 @@ class Tweens {
  private:
   friend class detail::Node;
 
-  void Attach(World& world);
+  friend class WorldService<Tweens>;
+  void OnAttach(World& world);
   void Advance();
   void Ended(detail::NodeKind kind);
   void Warn(const std::string& text) const;
   void Reserve();
 
-  World* world_ = nullptr;
-  int hookId_ = 0;
   std::vector<std::shared_ptr<detail::Node>> running_;  // top-level ones; ended and nested leave at the step's end
   int tweenCount_ = 0;
   int sequenceCount_ = 0;

@@ -11,24 +11,7 @@
 
 namespace engine::ui {
 
-namespace {
-const WorldLocal<Localization> kLocalization;
-
-void Write(World& world, LogLevel level, std::string text) {
-  world.GetLog().Write(level, std::move(text), world.GetClock().FrameCount());
-}
-}  // namespace
-
-Localization& Localization::Of(World& world) {
-  Localization& localization = kLocalization.Get(world);
-  if (localization.world_ == nullptr) localization.Attach(world);
-  return localization;
-}
-
-Localization& Localization::Current() { return Of(World::Current()); }
-
-void Localization::Attach(World& world) {
-  world_ = &world;
+void Localization::OnAttach(World& world) {
   const std::string& deviceLanguage = world.Device().language;
   if (IsLanguage(deviceLanguage)) current_ = deviceLanguage;
 }
@@ -49,14 +32,14 @@ void Localization::LoadTables() {
 Localization::Table Localization::ParseTable(std::string_view file, const std::string& text) const {
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    Write(*world_, LogLevel::Error,
+    LogTo(GetWorld(), LogLevel::Error,
           fmt::format("[Localization] {} is not a JSON object of texts; its language shows keys", file));
     return {};
   }
   Table table;
   for (const auto& [key, value] : parsed.items()) {
     if (!value.is_string()) {
-      Write(*world_, LogLevel::Error, fmt::format("[Localization] {}: the text of \"{}\" is not a string", file, key));
+      LogTo(GetWorld(), LogLevel::Error, fmt::format("[Localization] {}: the text of \"{}\" is not a string", file, key));
       continue;
     }
     table.emplace(key, value.get<std::string>());
@@ -66,7 +49,7 @@ Localization::Table Localization::ParseTable(std::string_view file, const std::s
 
 bool Localization::SetLanguage(std::string_view language) {
   if (!IsLanguage(language)) {
-    Write(*world_, LogLevel::Warning,
+    LogTo(GetWorld(), LogLevel::Warning,
           fmt::format("[Localization] Unknown language \"{}\"; keeping {}", language, current_));
     return false;
   }
@@ -81,7 +64,7 @@ std::string Localization::GetText(std::string_view key) {
   const Table& table = TableOf(current_);
   if (const auto found = table.find(key); found != table.end()) return found->second;
   if (warnedKeys_.emplace(key).second) {
-    Write(*world_, LogLevel::Warning, fmt::format("[Localization] No text for \"{}\" in {}", key, current_));
+    LogTo(GetWorld(), LogLevel::Warning, fmt::format("[Localization] No text for \"{}\" in {}", key, current_));
   }
   return std::string(key);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/event_handlers.h"
+#include "engine/core/world_service.h"
 
 namespace engine {
 class World;
@@ -16,7 +17,7 @@ namespace engine::ui {
 
 // The interface texts of one world: a table per language (text key -> text) read from the game
 // data, and the language currently shown.
-class Localization {
+class Localization : public WorldService<Localization> {
  public:
   struct Language {
     std::string_view name;  // as the device names it
@@ -34,12 +35,8 @@ class Localization {
   using Table = std::map<std::string, std::string, std::less<>>;
 
   Localization() = default;
-  Localization(const Localization&) = delete;
-  Localization& operator=(const Localization&) = delete;
 
   // The first use in a world picks the device's language when the game has it, else English.
-  static Localization& Of(World& world);
-  static Localization& Current();
 
   [[nodiscard]] static bool IsLanguage(std::string_view name);
 
@@ -64,10 +61,10 @@ class Localization {
   EventHandlers<> onLanguageChanged;
 
  private:
-  void Attach(World& world);
+  friend class WorldService<Localization>;
+  void OnAttach(World& world);
   [[nodiscard]] Table ParseTable(std::string_view file, const std::string& text) const;
 
-  World* world_ = nullptr;
   std::string current_{kDefaultLanguage};
   std::map<std::string, Table, std::less<>> tables_;
   std::set<std::string, std::less<>> warnedKeys_;
