@@ -1,10 +1,19 @@
 #include "scenes/start_scene.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "core/ads_system.h"
 #include "core/iap_system.h"
 #include "core/initializer.h"
 #include "core/internet_connection_system.h"
 #include "core/local_cars_data_storage.h"
+#include "core/quality_manager.h"
+#include "core/quality_system.h"
 #include "core/save_system.h"
 #include "core/settings.h"
 #include "core/sound_system.h"
@@ -13,6 +22,14 @@
 #include "engine/core/world.h"
 #include "engine/device/audio_clip.h"
 #include "engine/device/audio_source.h"
+#include "engine/render/camera.h"
+#include "engine/render/camera_data.h"
+#include "engine/render/post_process_layer.h"
+#include "engine/render/quality_settings.h"
+#include "engine/render/render_assets.h"
+#include "engine/render/render_pipeline_asset.h"
+#include "engine/render/volume.h"
+#include "engine/render/volume_profile.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
@@ -73,6 +90,98 @@ void BuildRegistrationForm(engine::World& world) {
   registration._nicknameErrorCanvasGroup = error;
 }
 
+// The engine's quality levels, one per QualityTypes value, with the values the quality manager
+// applies, so that a level brought in alone (by the quality system) looks the same.
+void AuthorQualityLevels(engine::World& world) {
+  using engine::render::AnisotropicFiltering;
+  struct Authored {
+    const char* name;
+    float renderScale;
+    bool hdr;
+    engine::render::QualityValues values;
+  };
+  const Authored authored[] = {
+      {"Low", 0.5f, false, {3, AnisotropicFiltering::Disable, 0, 10, 0.5f, 0}},
+      {"Medium", 0.75f, true, {1, AnisotropicFiltering::Disable, 2, 30, 1, 0}},
+      {"High", 1, true, {0, AnisotropicFiltering::ForceEnable, 4, 60, 1.5f, 0}},
+  };
+  const auto pipelineName = [](const Authored& level) { return std::string("Quality-") + level.name; };
+
+  engine::render::QualitySettings& quality = engine::render::QualitySettings::Of(world);
+  // This scene may load again; the levels in force (and the current one) stay as they are.
+  bool alreadyAuthored = quality.Count() == std::ssize(authored);
+  for (int index = 0; alreadyAuthored && index < quality.Count(); ++index) {
+    const auto pipeline = quality.GetRenderPipelineAssetAt(index);
+    alreadyAuthored = pipeline != nullptr && pipeline->Name() == pipelineName(authored[index]);
+  }
+  if (alreadyAuthored) return;
+
+  std::vector<engine::render::QualityLevel> levels;
+  for (const Authored& level : authored) {
+    auto pipeline = std::make_shared<engine::render::RenderPipelineAsset>(pipelineName(level));
+    pipeline->SetRenderScale(level.renderScale);
+    pipeline->SetSupportsHDR(level.hdr);
+    levels.push_back({level.name, std::move(pipeline), level.values});
+  }
+  const int current = std::clamp(quality.GetQualityLevel(), 0, static_cast<int>(levels.size()) - 1);
+  quality.SetLevels(std::move(levels), current);
+}
+
+void AddGrading(engine::render::VolumeProfile& profile, float contrast, float saturation) {
+  profile.Add("Tonemapping").SetFloat("mode", 1);  // neutral
+  auto& colour = profile.Add("ColorAdjustments");
+  colour.SetFloat("contrast", contrast);
+  colour.SetFloat("saturation", saturation);
+}
+
+// Post-processing per level: nothing at Low (the camera does not post-process there), light
+// grading at Middle, grading with bloom and vignette at High.
+std::array<game::QualitySystemSettings, game::kQualityTypesCount> PostProcessingProfiles(engine::World& world) {
+  using engine::render::VolumeProfile;
+  engine::render::AssetTable<VolumeProfile>& profiles = engine::render::RenderAssets::Of(world).Profiles();
+  // Registered once, so the kept volume goes on pointing at the profiles in the table when this
+  // scene loads again.
+  const auto profile = [&profiles](const char* name, void (*author)(VolumeProfile&)) {
+    if (auto found = profiles.Find(name)) return found;
+    auto made = std::make_shared<VolumeProfile>(name);
+    author(*made);
+    return profiles.Add(std::move(made));
+  };
+  auto low = profile("PostProcess-Low", [](VolumeProfile&) {});
+  auto middle = profile("PostProcess-Middle", [](VolumeProfile& p) { AddGrading(p, 8, 8); });
+  auto high = profile("PostProcess-High", [](VolumeProfile& p) {
+    AddGrading(p, 12, 12);
+    auto& bloom = p.Add("Bloom");
+    bloom.SetFloat("threshold", 1);
+    bloom.SetFloat("intensity", 0.6f);
+    p.Add("Vignette").SetFloat("intensity", 0.25f);
+  });
+  return {{{game::QualityTypes::Low, std::move(low)},
+           {game::QualityTypes::Middle, std::move(middle)},
+           {game::QualityTypes::High, std::move(high)}}};
+}
+
+// The render quality: the manager and the system live with the kept systems (the pause menu of
+// every scene finds the manager, and the quality system hears its quality buttons), together with
+// the global post-processing volume. The scene's own camera carries the post-process layer.
+void BuildRenderQuality(engine::World& world, engine::Object& systems) {
+  AuthorQualityLevels(world);
+
+  engine::Object& quality = world.CreateObject("Quality", &systems);
+  auto& volume = quality.AddComponent<engine::render::Volume>();
+  volume.SetGlobal(true);
+  quality.AddComponent<game::QualityManager>();
+  auto& qualitySystem = quality.AddComponent<game::QualitySystem>();
+  qualitySystem._ppv = engine::Ref<engine::render::Volume>(&volume);
+  qualitySystem._settings = PostProcessingProfiles(world);
+
+  engine::Object& camera = world.CreateObject("Main Camera");
+  camera.SetTag(engine::render::Camera::kMainCameraTag);
+  camera.AddComponent<engine::render::Camera>();
+  camera.AddComponent<engine::render::CameraData>();
+  camera.AddComponent<engine::render::PostProcessLayer>();
+}
+
 }  // namespace
 
 void BuildStartScene(engine::World& world) {
@@ -98,6 +207,8 @@ void BuildStartScene(engine::World& world) {
   // These two detach themselves and keep their own objects.
   world.CreateObject("AdsSystem", &systems).AddComponent<game::AdsSystem>();
   world.CreateObject("InternetConnectionSystem", &systems).AddComponent<game::InternetConnectionSystem>();
+  // After the initializer, so that a second copy of this scene drops these with the whole object.
+  BuildRenderQuality(world, systems);
 }
 
 }  // namespace scenes

@@ -84,7 +84,10 @@ TEST_F(SettingsTest, ChoicesSavedWhenTheAppLosesFocusSurviveAKilledProcess) {
   Data() = {false, false, QualityTypes::High};
   world().SetFocus(false);
   Restart(false);
-  EXPECT_EQ(Data(), (Settings::SettingsData{false, false, QualityTypes::High}));
+  // The quality manager then brings in the stored preference over the record's quality.
+  EXPECT_EQ(RecordOnDisk(), (json{{"Sound", false}, {"Vibrate", false}, {"Quality", 2}}));
+  EXPECT_FALSE(Data().Sound);
+  EXPECT_FALSE(Data().Vibrate);
 
   Data().Sound = true;  // neither saved nor flushed by focus
   Restart(false);

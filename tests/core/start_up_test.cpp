@@ -5,6 +5,7 @@
 #include "core/initializer.h"
 #include "core/internet_connection_system.h"
 #include "core/local_cars_data_storage.h"
+#include "core/quality_manager.h"
 #include "core/save_system.h"
 #include "core/secure_car_keys_manager.h"
 #include "core/settings.h"
@@ -75,6 +76,8 @@ TEST_F(StartUpTest, ASecondCopyInOneSceneDestroysItsWholeObject) {
 
 TEST_F(StartUpTest, AnInitializerInALaterSceneRunsNoStepAgain) {
   Boot();
+  // The kept quality manager sets the frame rate again in every scene; only the initializer counts here.
+  world().FindObjectOfType<QualityManager>()->SetEnabled(false);
   world().SetTargetFrameRate(30);
   storage().Prefs().SetInt("m8", 1);  // a plain key the migration would copy
   world().Scenes().Register("Later", [](engine::World& w) { w.CreateObject("Init").AddComponent<Initializer>(); });
