@@ -10,9 +10,15 @@
 #include <iostream>
 #include <sstream>
 
+#include <fmt/format.h>
+
 #include "app/content.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_driver.h"
+#include "scenes/start_scene.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/drive.h"
+#include "engine/vehicle/vehicle_manager.h"
 #include "services/storage/storage.h"
 
 namespace app {
@@ -112,7 +118,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     }
     const engine::World::Scope scope(added);
     options_.install(added);
-    added.Scenes().LoadScene(kStartScene);
+    added.Scenes().LoadScene(scenes::kStart);
   }
   StepAll(kFrame);
 }
@@ -128,8 +134,11 @@ std::string Console::Help() {
          "  slide PATH VALUE         move a slider\n"
          "  select PATH INDEX        pick a dropdown option\n"
          "  hold PATH SECONDS        press and hold\n"
+         "  drive THROTTLE STEER SECONDS\n"
+         "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
+         "                           while time passes for every player; says the speed after\n"
          "  wait SECONDS             let time pass for every player\n"
-         "  scene                    the active scene\n"
+         "  scene [NAME]             the active scene, or load another (TestGround: a car to drive)\n"
          "  log [N]                  the last N log lines (20)\n"
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
@@ -216,8 +225,30 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     if (!seconds) return Refuse("not a number of seconds (0 to 3600): " + args[0]);
     StepAll(*seconds);
     out_ << "ok\n";
+  } else if (command == "drive") {
+    if (!need(3, "drive THROTTLE STEER SECONDS")) return;
+    const auto throttle = ParseNumber(args[0]);
+    if (!throttle || *throttle < -1 || *throttle > 1) return Refuse("not a throttle (-1 to 1): " + args[0]);
+    const auto steer = ParseNumber(args[1]);
+    if (!steer || *steer < -1 || *steer > 1) return Refuse("not a steer (-1 to 1): " + args[1]);
+    const auto seconds = ParseSeconds(args[2]);
+    if (!seconds || *seconds <= 0) return Refuse("not a number of seconds (above 0, to 3600): " + args[2]);
+    engine::vehicle::CarController* car = engine::vehicle::VehicleManager::ActivePlayerVehicle();
+    if (car == nullptr) return Refuse("no car to drive");
+    if (!engine::vehicle::Drive(*car, static_cast<float>(*throttle), static_cast<float>(*steer), *seconds)) {
+      return Refuse("the car refused the drive");
+    }
+    StepAll(*seconds);
+    // The car may have gone with its scene meanwhile.
+    car = engine::vehicle::VehicleManager::ActivePlayerVehicle(world);
+    out_ << (car != nullptr ? fmt::format("speed {:.1f} km/h\n", car->Speed()) : std::string("ok (the car is gone)\n"));
   } else if (command == "scene") {
-    if (!need(0, "scene")) return;
+    if (args.size() > 1) return Refuse("usage: scene [NAME]");
+    if (args.size() == 1) {
+      if (!world.Scenes().Has(args[0])) return Refuse("no scene " + args[0]);
+      world.Scenes().LoadScene(args[0]);
+      StepAll(kFrame);
+    }
     out_ << world.Scenes().ActiveSceneName() << (world.Scenes().IsLoading() ? " (loading)" : "") << '\n';
   } else if (command == "log") {
     if (args.size() > 1) return Refuse("usage: log [N]");

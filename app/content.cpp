@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
+#include "vehicle/car_templates.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void InstallContent(engine::World& world) {
   const engine::World::Scope scope(world);
   services::Storage::Install(world);
   scenes::RegisterAll(world);
+  game::RegisterCarTemplates(world);
   game::UserRegistration::OnCompleteRegistration.Add(&LoadRegisteredScene);
 }
 

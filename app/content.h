@@ -9,7 +9,4 @@ namespace app {
 // Everything a fresh world of the game needs before its first frame: stores, scenes, templates.
 void InstallContent(engine::World& world);
 
-// The scene the app boots.
-inline constexpr const char* kStartScene = "Start";
-
 }  // namespace app

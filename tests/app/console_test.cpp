@@ -20,6 +20,7 @@ void InstallTestContent(engine::World& world) {
     button.onClick.AddPersistentListener([] { services::Storage::Current().Prefs().SetInt("clicks", 1); });
     w.CreateObject("Name", &canvas).AddComponent<engine::ui::InputField>();
   });
+  world.Scenes().Register("Other", [](engine::World&) {});
 }
 
 class ConsoleTest : public ::testing::Test {
@@ -67,6 +68,7 @@ TEST_F(ConsoleTest, BootsTheStartSceneAndRefusesBadCommandsWithoutChangingAnythi
       {"select Canvas/Save x", "refused: not an index: x"},
       {"player 2", "refused: no player 2"},
       {"prefs clicks", "refused: no preference clicks"},
+      {"scene Nowhere", "refused: no scene Nowhere"},
   };
   const long frame = console_->CurrentWorld().GetClock().FrameCount();
   for (const auto& refusal : refusals) {
@@ -83,6 +85,7 @@ TEST_F(ConsoleTest, ActionsReachTheWidgetsAndQuotedTextKeepsItsSpaces) {
   EXPECT_EQ(Do("type Canvas/Name \"Ali Valiyev\""), "ok\n");
   auto* field = console_->CurrentWorld().FindByPath("Canvas/Name", true)->GetComponent<engine::ui::InputField>();
   EXPECT_EQ(field->Text(), "Ali Valiyev");
+  EXPECT_EQ(Do("scene Other"), "Other\n");
 }
 
 TEST_F(ConsoleTest, EndOfInputQuitsAndFlushesWhileAKillLosesUnflushedPreferences) {

@@ -1,0 +1,50 @@
+#include "scenes/test_ground_scene.h"
+
+#include <string>
+
+#include "core/global_game_constants.h"
+#include "core/player_prefs_manager.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/chase_camera.h"
+#include "engine/vehicle/vehicle_manager.h"
+#include "vehicle/car_templates.h"
+
+namespace scenes {
+
+namespace {
+constexpr float kGroundSize = 1000.F;
+constexpr glm::vec3 kSpawnPoint{0, 0.6F, 0};
+}  // namespace
+
+void BuildTestGroundScene(engine::World& world) {
+  engine::Object& ground = world.CreateObject("Ground");
+  ground.GetTransform().SetPosition({0, -0.5F, 0});
+  ground.AddComponent<engine::physics::BoxCollider>().SetSize({kGroundSize, 1, kGroundSize});
+
+  engine::Object& sun = world.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, -30, 0});
+  sun.AddComponent<engine::render::Light>().SetType(engine::render::LightType::Directional);
+
+  engine::Object& camera = world.CreateObject("Main Camera");
+  camera.SetTag(engine::render::Camera::kMainCameraTag);
+  camera.AddComponent<engine::render::Camera>();
+  auto& chase = camera.AddComponent<engine::vehicle::ChaseCamera>();
+
+  const std::string cobalt(game::GlobalGameConstants::CobaltName);
+  std::string selected = game::PlayerPrefsManager::GetString(std::string(game::GlobalGameConstants::SelectedCarKey), cobalt);
+  if (!world.GetResources().Has(game::CarTemplatePath(selected))) {
+    engine::LogWarning("[TestGround] No car \"" + selected + "\"; driving " + cobalt);
+    selected = cobalt;
+  }
+  engine::Object* car = world.GetResources().Instantiate(game::CarTemplatePath(selected), kSpawnPoint, glm::quat(1, 0, 0, 0));
+  auto* vehicle = car != nullptr ? car->GetComponent<engine::vehicle::CarController>() : nullptr;
+  engine::vehicle::VehicleManager::SetActivePlayerVehicle(vehicle);
+  engine::vehicle::VehicleManager::SetActivePlayerCamera(&chase);
+}
+
+}  // namespace scenes
