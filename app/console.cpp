@@ -14,6 +14,8 @@
 
 #include "app/content.h"
 #include "engine/core/world.h"
+#include "engine/render/render_pipeline.h"
+#include "engine/render/screenshot.h"
 #include "engine/ui/ui_driver.h"
 #include "scenes/start_scene.h"
 #include "engine/vehicle/car_controller.h"
@@ -142,6 +144,7 @@ std::string Console::Help() {
          "  log [N]                  the last N log lines (20)\n"
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
+         "  screenshot FILE          save what the main camera sees as a PNG\n"
          "  quit                     save and leave\n"
          "Paths and texts with spaces go in double quotes.\n";
 }
@@ -277,6 +280,13 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     }
     current_ = static_cast<std::size_t>(*player - 1);
     out_ << "player " << *player << '\n';
+  } else if (command == "screenshot") {
+    if (!need(1, "screenshot FILE")) return;
+    std::string error;
+    const auto& screen = engine::render::RenderPipeline::Of(world).Screen();
+    if (screen.Width() == 0) return Refuse("no screenshot: nothing has been drawn yet");
+    if (!engine::render::SaveScreenshotPng(screen, args[0], &error)) return Refuse("no screenshot: " + error);
+    out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
   } else if (command == "quit") {
     Quit();
   } else {

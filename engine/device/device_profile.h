@@ -13,8 +13,8 @@ struct DeviceProfile {
   std::string language = "English";  // the language's name as the system gives it: "Russian", "Uzbek", ...
   int systemMemoryMB = 4096;
   std::string graphicsDeviceName = "Adreno (TM) 618";
-  int screenWidth = 1080;
-  int screenHeight = 2340;
+  int screenWidth = 2340;  // held in landscape, as the game is played
+  int screenHeight = 1080;
   NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   bool isMobilePlatform = true;
   bool isEditor = false;

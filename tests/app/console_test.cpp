@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/console.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "services/storage/storage.h"
@@ -19,6 +21,7 @@ void InstallTestContent(engine::World& world) {
     auto& button = w.CreateObject("Save", &canvas).AddComponent<engine::ui::Button>();
     button.onClick.AddPersistentListener([] { services::Storage::Current().Prefs().SetInt("clicks", 1); });
     w.CreateObject("Name", &canvas).AddComponent<engine::ui::InputField>();
+    w.CreateObject("Main Camera").AddComponent<engine::render::Camera>();
   });
   world.Scenes().Register("Other", [](engine::World&) {});
 }
@@ -85,6 +88,12 @@ TEST_F(ConsoleTest, ActionsReachTheWidgetsAndQuotedTextKeepsItsSpaces) {
   EXPECT_EQ(Do("type Canvas/Name \"Ali Valiyev\""), "ok\n");
   auto* field = console_->CurrentWorld().FindByPath("Canvas/Name", true)->GetComponent<engine::ui::InputField>();
   EXPECT_EQ(field->Text(), "Ali Valiyev");
+
+  const std::filesystem::path shot = dataDir_.Path() / "shot.png";
+  EXPECT_EQ(Do("screenshot " + shot.string()).rfind("saved ", 0), 0u);
+  EXPECT_GT(std::filesystem::file_size(shot), 0u);
+  EXPECT_NE(Do("screenshot " + (dataDir_.Path() / "missing" / "shot.png").string()).find("refused: no screenshot"),
+            std::string::npos);
   EXPECT_EQ(Do("scene Other"), "Other\n");
 }
 
