@@ -27,12 +27,15 @@ void from_json(const nlohmann::json& json, Settings::SettingsData& data) {
   Settings::SettingsData read;
   read.Sound = json.at("Sound").get<bool>();
   read.Vibrate = json.at("Vibrate").get<bool>();
-  const int quality = json.at("Quality").get<int>();
-  // Readers index per-level tables with it.
-  if (quality < static_cast<int>(QualityTypes::Low) || quality > static_cast<int>(QualityTypes::High)) {
-    throw std::invalid_argument(fmt::format("Quality {} is not a level", quality));
+  const nlohmann::json& stored = json.at("Quality");
+  if (!stored.is_number()) throw std::invalid_argument("Quality is not a number");
+  // Range-checked before any cast to int: a stored value beyond int would wrap round into a level,
+  // or overflow the cast. Readers index per-level tables with it.
+  const double quality = stored.get<double>();
+  if (!(quality >= static_cast<int>(QualityTypes::Low) && quality < static_cast<int>(QualityTypes::High) + 1)) {
+    throw std::invalid_argument(fmt::format("Quality {} is not a level", stored.dump()));
   }
-  read.Quality = static_cast<QualityTypes>(quality);
+  read.Quality = static_cast<QualityTypes>(static_cast<int>(quality));
   data = read;
 }
 

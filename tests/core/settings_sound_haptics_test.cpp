@@ -77,7 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Settings, UnreadableSettingsTest,
                          ::testing::Values(json("oops"), json{{"Sound", "yes"}, {"Vibrate", true}, {"Quality", 0}},
                                            json{{"Vibrate", true}, {"Quality", 0}},
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", 3}},
-                                           json{{"Sound", true}, {"Vibrate", true}, {"Quality", -1}}));
+                                           json{{"Sound", true}, {"Vibrate", true}, {"Quality", -1}},
+                                           // Beyond int: must not wrap round into a level, nor overflow the cast.
+                                           json{{"Sound", true}, {"Vibrate", true}, {"Quality", 4294967297u}},
+                                           json{{"Sound", true}, {"Vibrate", true}, {"Quality", -4294967295}},
+                                           json{{"Sound", true}, {"Vibrate", true}, {"Quality", 1e300}}));
 
 TEST_F(SettingsTest, ChoicesSavedWhenTheAppLosesFocusSurviveAKilledProcess) {
   Boot();
