@@ -34,6 +34,7 @@ constexpr double kLongestWait = 3600.0;
 struct Words {
   std::vector<std::string> words;
   std::vector<std::string> rests;  // rests[i]: the raw text after word i
+  bool unterminated = false;       // a quote left open: what was meant is unknown
 };
 
 // Splits on blanks; "double quotes" keep a path or text with spaces together.
@@ -46,6 +47,7 @@ Words Split(const std::string& line) {
     std::string word;
     if (line[i] == '"') {
       const std::size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) result.unterminated = true;
       const std::size_t end = close == std::string::npos ? line.size() : close;
       word = line.substr(i + 1, end - i - 1);
       i = close == std::string::npos ? line.size() : close + 1;
@@ -165,6 +167,10 @@ bool Console::Execute(const std::string& line) {
   if (quit_) return false;
   const Words parsed = Split(line);
   if (parsed.words.empty() || parsed.words.front().starts_with('#')) return true;
+  if (parsed.unterminated) {
+    Refuse("unterminated quote: " + line);
+    return true;
+  }
   const std::string& command = parsed.words.front();
   const std::vector<std::string> args(parsed.words.begin() + 1, parsed.words.end());
   Run(command, args, parsed.rests.size() > 1 ? parsed.rests[1] : std::string());

@@ -46,6 +46,8 @@ bool Object::SetParent(Object* parent, bool keepWorldPose) {
   } else {
     scene_ = scene;
   }
+  // Moved out of a subtree on its way out: it is still doomed, so it is torn down on its own.
+  if (destroying_ && (parent_ == nullptr || !parent_->destroying_)) world_.destroyObjects_.emplace_back(*this);
   if (keepWorldPose) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);

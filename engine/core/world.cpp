@@ -60,6 +60,20 @@ void World::ForEachLive(Hook&& hook, bool startedOnly) {
 void World::Step(double unscaledDelta) {
   if (quit_) return;
   const Scope scope(*this);
+  // A quit asked for from a hook waits for the frame's end: the passes below still hold components.
+  struct Stepping {
+    World& world;
+    bool outer = std::exchange(world.stepping_, true);
+    ~Stepping() { world.stepping_ = outer; }
+  };
+  {
+    const Stepping stepping{*this};
+    StepFrame(unscaledDelta);
+  }
+  if (!stepping_ && quitRequested_) Quit();
+}
+
+void World::StepFrame(double unscaledDelta) {
   scenes_.ProcessPending();
   const int fixedSteps = clock_.BeginFrame(unscaledDelta);
 
@@ -101,7 +115,12 @@ void World::StepSeconds(double seconds, double delta) {
 }
 
 void World::Quit() {
-  if (quit_) return;
+  if (quit_ || quitting_) return;
+  if (stepping_) {
+    quitRequested_ = true;
+    return;
+  }
+  quitting_ = true;
   const Scope scope(*this);
   ForEachLive([](Component& component) { ComponentHooks::Quit(component); }, false);
   std::vector<Ref<Object>> everything;
@@ -278,10 +297,17 @@ void World::HierarchyActivityChanged(Object& object, bool active) {
 }
 
 void World::UnloadScene(Scene& scene) {
-  for (const auto& object : objects_) {
-    if (object->parent_ == nullptr && object->scene_ == &scene) Destroy(*object);
+  // OnDestroy may make objects in the scene on its way out; they go with it, never outlive it.
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& object : objects_) {
+      if (object->parent_ == nullptr && object->scene_ == &scene && !object->destroying_) {
+        Destroy(*object);
+        found = true;
+      }
+    }
+    ProcessDestruction();
   }
-  ProcessDestruction();
 }
 
 void World::TearDown(const std::vector<Ref<Object>>& objects, const std::vector<Ref<Component>>& components) {

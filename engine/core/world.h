@@ -84,6 +84,7 @@ class World {
   static constexpr double kDefaultFrame = 1.0 / 60.0;
 
   // The app quits: OnQuit everywhere, every object torn down, then the quit hooks (stores flush).
+  // Asked for while the world steps, it happens once the frame has ended.
   void Quit();
   [[nodiscard]] bool HasQuit() const { return quit_; }
   void SetFocus(bool hasFocus);
@@ -152,6 +153,7 @@ class World {
     std::function<void()> run;
   };
 
+  void StepFrame(double unscaledDelta);
   void Register(Component& component);
   void Awaken(Component& component);
   void Activate(Component& component);
@@ -186,6 +188,9 @@ class World {
   std::vector<std::function<void()>> quitHooks_;
   int targetFrameRate_ = -1;
   bool focus_ = true;
+  bool stepping_ = false;
+  bool quitRequested_ = false;
+  bool quitting_ = false;
   bool quit_ = false;
 };
 

@@ -186,7 +186,14 @@ void RoutineScheduler::ResumeEndOfFrame() {
 }
 
 void RoutineScheduler::Clear() {
-  for (const auto& state : routines_) Finish(*state);
+  for (const auto& state : routines_) {
+    // A running routine (it quit the world) cannot be destroyed under itself; it ends as it suspends.
+    if (state->running) {
+      state->stopRequested = true;
+    } else {
+      Finish(*state);
+    }
+  }
   routines_.clear();
 }
 

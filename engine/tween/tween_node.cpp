@@ -1,6 +1,7 @@
 #include "engine/tween/tween_node.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/tween/tweens.h"
 
@@ -71,6 +72,9 @@ void TweenNode::BeginOnce() {
 }
 
 void TweenNode::Finish() {
+  // Completed again from its own last OnUpdate: the running finish carries on.
+  if (finishing_) return;
+  finishing_ = true;
   BeginOnce();
   if (ended) return;
   channel_->End();
@@ -178,10 +182,20 @@ void SequenceNode::Play(double position) {
     completeRequested_ = false;
     position = duration_;
   }
+  if (ended) {
+    playing_ = false;
+    return;
+  }
+  // Still playing, so a Complete from OnUpdate is taken as a request, not run inside it.
+  if (onUpdate) onUpdate();
   playing_ = false;
   if (ended) return;
-  if (onUpdate) onUpdate();
-  if (!ended && position + kTimeTolerance >= duration_) Finish();
+  const bool reachedEnd = position + kTimeTolerance >= duration_;
+  if (std::exchange(completeRequested_, false) && !reachedEnd) {
+    Play(duration_);
+    return;
+  }
+  if (reachedEnd) Finish();
 }
 
 void SequenceNode::Finish() {

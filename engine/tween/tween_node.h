@@ -125,6 +125,7 @@ class TweenNode final : public Node {
   void Finish();
 
   std::unique_ptr<Channel> channel_;
+  bool finishing_ = false;
 };
 
 class SequenceNode final : public Node {

@@ -72,6 +72,10 @@ TEST_F(ConsoleTest, BootsTheStartSceneAndRefusesBadCommandsWithoutChangingAnythi
       {"player 2", "refused: no player 2"},
       {"prefs clicks", "refused: no preference clicks"},
       {"scene Nowhere", "refused: no scene Nowhere"},
+      {"click \"Canvas/Save", "refused: unterminated quote"},
+      {"type Canvas/Name \"Ali", "refused: unterminated quote"},
+      {"select Canvas/Save 99999999999", "refused: not an index"},
+      {"wait nan", "refused: not a number of seconds"},
   };
   const long frame = console_->CurrentWorld().GetClock().FrameCount();
   for (const auto& refusal : refusals) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,96 @@ TEST_F(LifecycleTest, QuitRunsQuitThenTearsEverythingDown) {
   EXPECT_TRUE(hookRan);
   Frames();
   EXPECT_EQ(Take(), Journal{}) << "a quit world no longer steps";
+}
+
+
+TEST_F(LifecycleTest, QuitFromInsideTheFrameOrItsOwnHooksRunsOnce) {
+  // A quit button: the game asks to quit from a hook while the world is stepping or quitting.
+  struct Asker : Recorder {
+    using Recorder::Recorder;
+    bool quitInUpdate = false;
+    bool quitInQuit = false;
+    void OnUpdate() override {
+      Note("update");
+      if (quitInUpdate) GetWorld().Quit();
+    }
+    void OnQuit() override {
+      Note("quit");
+      if (quitInQuit) GetWorld().Quit();
+    }
+  };
+  struct Case {
+    const char* what;
+    bool inUpdate;
+    bool inQuit;
+    bool inQuitHook;
+  };
+  for (const Case& c : {Case{"from OnUpdate", true, false, false}, Case{"from OnQuit", false, true, false},
+                        Case{"from a quit hook", false, false, true}}) {
+    auto fresh = std::make_unique<engine::World>();
+    const engine::World::Scope scope(*fresh);
+    Journal journal;
+    auto& first = fresh->CreateObject("First").AddComponent<Asker>(journal, "first");
+    fresh->CreateObject("Second").AddComponent<Asker>(journal, "second");
+    int hooks = 0;
+    fresh->AddQuitHook([&, w = fresh.get(), c] {
+      ++hooks;
+      if (c.inQuitHook) w->Quit();
+    });
+    fresh->Step();
+    journal.clear();
+    first.quitInUpdate = c.inUpdate;
+    first.quitInQuit = c.inQuit;
+    if (c.inUpdate) {
+      fresh->Step();
+    } else {
+      fresh->Quit();
+    }
+    EXPECT_TRUE(fresh->HasQuit()) << c.what;
+    EXPECT_EQ(hooks, 1) << c.what;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "first:quit"), 1) << c.what;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "second:destroy"), 1) << c.what;
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "second:late"), c.inUpdate ? 1 : 0)
+        << c.what << ": the frame ends first";
+  }
+}
+
+TEST_F(LifecycleTest, AnObjectMadeWhileItsSceneUnloadsGoesWithIt) {
+  // An effect spawned in OnDestroy of an object of the old scene.
+  struct Spawner : Recorder {
+    using Recorder::Recorder;
+    void OnDestroy() override {
+      Note("destroy");
+      GetWorld().CreateObject("Debris").AddComponent<Recorder>(journal(), "debris");
+    }
+    std::vector<std::string>& journal() { return *journal_; }
+    std::vector<std::string>* journal_ = nullptr;
+  };
+  world().Scenes().Register("Next", [](engine::World& w) { w.CreateObject("N"); });
+  auto& spawner = Make("Old").AddComponent<Spawner>(journal_, "old");
+  spawner.journal_ = &journal_;
+  Frames();
+  Take();
+  world().Scenes().LoadScene("Next");
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"old:disable", "old:destroy", "debris:create", "debris:enable", "debris:disable",
+                             "debris:destroy"}));
+  EXPECT_EQ(world().FindByPath("Debris", true), nullptr);
+}
+
+TEST_F(LifecycleTest, AChildMovedOutOfADestroyedParentIsStillTornDownProperly) {
+  // A camera taken off a car that is on its way out: the car's destroy covers its children as they
+  // were when it was asked, so the moved child goes too, but through its hooks.
+  Object& car = Make("Car");
+  Object& camera = Make("Camera", &car);
+  camera.AddComponent<Recorder>(journal_, "camera").updates = false;
+  Frames();
+  Take();
+  world().Destroy(car);
+  camera.SetParent(nullptr);
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"camera:disable", "camera:destroy"}));
+  EXPECT_EQ(world().FindByPath("Camera", true), nullptr);
 }
 
 }  // namespace

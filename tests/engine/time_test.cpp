@@ -175,4 +175,32 @@ TEST_F(TimeTest, BackgroundLoadHoldsActivationUntilAllowed) {
   EXPECT_TRUE(Logged("Scene 'Nowhere' couldn't be loaded because it is not registered"));
 }
 
+
+TEST_F(TimeTest, ARoutineThatQuitsTheWorldEndsCleanly) {
+  struct Quitter : engine::Component {
+    Routine QuitNow() {
+      GetWorld().Quit();
+      co_return;
+    }
+    Routine QuitLater() {
+      co_await engine::NextFrame();
+      GetWorld().Quit();
+      co_await engine::NextFrame();
+    }
+  };
+  auto& now = Make("Now").AddComponent<Quitter>();
+  now.StartRoutine(now.QuitNow());
+  EXPECT_TRUE(world().HasQuit()) << "outside a frame the quit is at once";
+
+  auto fresh = std::make_unique<engine::World>();
+  const engine::World::Scope scope(*fresh);
+  auto& later = fresh->CreateObject("Later").AddComponent<Quitter>();
+  later.StartRoutine(later.QuitLater());
+  long quitFrame = 0;
+  fresh->AddQuitHook([&] { quitFrame = fresh->GetClock().FrameCount(); });
+  fresh->StepFrames(3);
+  EXPECT_TRUE(fresh->HasQuit());
+  EXPECT_EQ(quitFrame, 1) << "inside a frame it waits for the frame's end";
+}
+
 }  // namespace

@@ -386,6 +386,29 @@ TEST_F(TweenTest, CompletingFromInsideItsOwnCallbacksFinishesOnce) {
   EXPECT_EQ(journal, (Journal{"last@1", "done@1"}));
 }
 
+TEST_F(TweenTest, CompletingFromInsideItsOwnOnUpdateFinishesOnce) {
+  int completions = 0;
+  Tween tween;
+  tween = ValueTo(1, 1.0).OnUpdate([&] {
+    if (value >= 0.5f) tween.Complete();
+  }).OnComplete([&] { ++completions; });
+  Seconds(0.6);
+  EXPECT_FALSE(tween.IsActive());
+  EXPECT_FLOAT_EQ(value, 1);
+  EXPECT_EQ(completions, 1);
+
+  completions = 0;
+  value = 0;
+  Sequence sequence;
+  sequence = NewSequence().Append(ValueTo(1, 1.0)).OnUpdate([&] {
+    if (value >= 0.5f) sequence.Complete();
+  }).OnComplete([&] { ++completions; });
+  Seconds(0.6);
+  EXPECT_FALSE(sequence.IsActive());
+  EXPECT_FLOAT_EQ(value, 1);
+  EXPECT_EQ(completions, 1);
+}
+
 TEST_F(TweenTest, GoingPastTheCapacityGrowsItWithOneWarning) {
   tweens().SetCapacity(2, 1);
   std::vector<float> values(4, 0.f);
