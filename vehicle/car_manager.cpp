@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/localization.h"
@@ -116,6 +117,9 @@ void CarManager::OnDisable() {
   NumberSettingsManager::OnUpdateCarNumber.Remove(this, &CarManager::UpdateNumber);
   if (_nosFx) _nosFx->SetActive(false);
   _nosFxState = false;
+  // The finish stop ends with the car's routines; the drag it raised must not outlive it.
+  if (_stopDragRaised && _stopBody) _stopBody->SetDrag(_stopOriginalDrag);
+  _stopDragRaised = false;
 }
 
 void CarManager::OnStart() {

@@ -397,7 +397,12 @@ void CarController::SetMaxEngineRPM(float rpm) {
   maxEngineRPM_ = Positive(rpm, maxEngineRPM_);
   minEngineRPM_ = std::min(minEngineRPM_, maxEngineRPM_);
 }
-void CarController::SetMaxEngineTorque(float torque) { maxEngineTorque_ = NonNegative(torque, maxEngineTorque_); }
+void CarController::SetMaxEngineTorque(float torque) {
+  // No engine comes near this; beyond it the drive sums overflow and the car turns to NaN.
+  constexpr float kStrongestEngine = 1.0e6f;
+  if (torque > kStrongestEngine) return;
+  maxEngineTorque_ = NonNegative(torque, maxEngineTorque_);
+}
 void CarController::SetEngineInertia(float inertia) { engineInertia_ = Positive(inertia, engineInertia_); }
 void CarController::SetTopSpeed(float kmh) { topSpeed_ = Positive(kmh, topSpeed_); }
 void CarController::SetBrakeTorque(float torque) { brakeTorque_ = NonNegative(torque, brakeTorque_); }
@@ -703,8 +708,10 @@ void CarController::Drive(double dt) {
   const float slipAngle = speedKmh > 10.f && forwardMps > 0 ? glm::degrees(std::atan2(lateralMps, forwardMps)) : 0.f;
 
   // The automatic gearbox reverses on the brake pedal at a standstill and goes forward again on gas.
+  // A car out of the driver's hands (the finish stop) only brakes: it must not back away.
   if (gearbox_ == GearboxMode::Automatic && !IsChangingGear()) {
-    if (direction_ > 0 && forwardKmh < 1.f && in.brake > 0.1f && in.throttle < 0.1f && in.handbrake < 0.1f) {
+    if (canControl_ && direction_ > 0 && forwardKmh < 1.f && in.brake > 0.1f && in.throttle < 0.1f &&
+        in.handbrake < 0.1f) {
       ShiftToReverse();
     } else if (direction_ < 0 && forwardKmh > -1.f && in.throttle > 0.1f && in.brake < 0.1f) {
       ShiftToGear(0);

@@ -111,7 +111,7 @@ class CarController : public Component {
   void SetMinEngineRPM(float rpm);
   [[nodiscard]] float MaxEngineRPM() const { return maxEngineRPM_; }
   void SetMaxEngineRPM(float rpm);
-  // Newton-metres: the peak and what the engine gives now.
+  // Newton-metres: the peak and what the engine gives now. More than 1e6 is refused.
   [[nodiscard]] float MaxEngineTorque() const { return maxEngineTorque_; }
   void SetMaxEngineTorque(float torque);
   [[nodiscard]] float EngineTorque() const { return engineTorque_; }

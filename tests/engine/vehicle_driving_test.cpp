@@ -293,6 +293,16 @@ TEST_F(Driving, TheDriveTypeDecidesWhichWheelsPull) {
   }
 }
 
+TEST_F(Driving, AnAbsurdEngineTorqueIsRefusedAndTheCarStaysFinite) {
+  car->SetMaxEngineTorque(3e38f);  // a corrupt stored value
+  EXPECT_FLOAT_EQ(car->MaxEngineTorque(), 300.f);
+  car->SetInputs(Gas());
+  DriveSeconds(2);
+  const glm::vec3 position = car->GetTransform().Position();
+  EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+  EXPECT_GT(car->Speed(), 10.f);
+}
+
 TEST_F(Driving, ACarThatLosesItsBodyStopsDrivingSafely) {
   car->SetInputs(Gas());
   DriveSeconds(1);

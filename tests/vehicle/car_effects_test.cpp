@@ -317,3 +317,33 @@ TEST_F(CarTest, AFinishStopWithoutBrakeTimeStillRampsForAFewFramesAndAStopRestar
 }
 
 }  // namespace
+
+TEST_F(CarTest, AFinishStopOfACarAlreadyCrawlingNeverBacksItAway) {
+  Boot();
+  Spawn();
+  engine::vehicle::CarController& vehicle = Vehicle();
+  Seconds(1);  // settled on its wheels, at a standstill
+  Car().StopAfterFinish();
+  Seconds(2);
+  EXPECT_LT(vehicle.Speed(), 1.F) << "halfway through the brake ramp";
+  Seconds(4);
+  EXPECT_EQ(vehicle.Direction(), 1) << "the brake of a halted car is no reverse pedal";
+  EXPECT_LT(vehicle.Speed(), 1.F);
+}
+
+TEST_F(CarTest, ACarSwitchedOffDuringItsFinishStopComesBackWithItsOwnDrag) {
+  Boot();
+  Spawn();
+  engine::vehicle::CarController& vehicle = Vehicle();
+  const float drag = vehicle.Body()->Drag();
+  ASSERT_TRUE(engine::vehicle::Drive(vehicle, 1, 0, 3));
+  Seconds(3);
+  Car().StopAfterFinish();
+  Seconds(1);
+  ASSERT_FLOAT_EQ(vehicle.Body()->Drag(), drag + 2);
+  Car().GetObject().SetActive(false);  // the stop routine ends with it
+  Frames(1);
+  Car().GetObject().SetActive(true);
+  Seconds(10);
+  EXPECT_FLOAT_EQ(vehicle.Body()->Drag(), drag);
+}
