@@ -151,19 +151,11 @@ glm::quat Rigidbody::Rotation() const {
   return ToGlm((state_->body->getWorldTransform() * state_->principal.inverse()).getRotation());
 }
 
-void Rigidbody::SetPosition(const glm::vec3& position) {
-  const glm::quat rotation = Rotation();
-  Transform& transform = GetTransform();
-  transform.SetPosition(position);
-  transform.SetRotation(rotation);
-  if (Simulated()) {
-    physics_->MoveBodyTo(*this, transform.Position(), transform.Rotation());
-    state_->body->activate(true);
-  }
-}
+void Rigidbody::SetPosition(const glm::vec3& position) { Teleport(position, Rotation()); }
 
-void Rigidbody::SetRotation(const glm::quat& rotation) {
-  const glm::vec3 position = Position();
+void Rigidbody::SetRotation(const glm::quat& rotation) { Teleport(Position(), rotation); }
+
+void Rigidbody::Teleport(const glm::vec3& position, const glm::quat& rotation) {
   Transform& transform = GetTransform();
   transform.SetPosition(position);
   transform.SetRotation(rotation);

@@ -120,6 +120,8 @@ class Rigidbody : public Component {
   void OnDisable() override;
 
  private:
+  // Moves the object and its body at once, waking the body.
+  void Teleport(const glm::vec3& position, const glm::quat& rotation);
   friend class PhysicsWorld;
 
   // Mass and kinematic flag onto the Bullet body; it leaves and rejoins the world for that.

@@ -280,34 +280,17 @@ CarController::CarController() : presets_(DefaultPresets()), state_(std::make_un
 CarController::~CarController() { Teardown(); }
 
 void CarController::SetInputs(const CarInputs& inputs) { inputs_ = Clamped(inputs); }
-void CarController::SetThrottle(float value) {
-  inputs_.throttle = value;
+void CarController::SetInput(float CarInputs::*input, float value) {
+  inputs_.*input = value;
   inputs_ = Clamped(inputs_);
 }
-void CarController::SetBrake(float value) {
-  inputs_.brake = value;
-  inputs_ = Clamped(inputs_);
-}
-void CarController::SetSteer(float value) {
-  inputs_.steer = value;
-  inputs_ = Clamped(inputs_);
-}
-void CarController::SetHandbrake(float value) {
-  inputs_.handbrake = value;
-  inputs_ = Clamped(inputs_);
-}
-void CarController::SetBoost(float value) {
-  inputs_.boost = value;
-  inputs_ = Clamped(inputs_);
-}
-void CarController::SetClutch(float value) {
-  inputs_.clutch = value;
-  inputs_ = Clamped(inputs_);
-}
-void CarController::SetFuel(float value) {
-  inputs_.fuel = value;
-  inputs_ = Clamped(inputs_);
-}
+void CarController::SetThrottle(float value) { SetInput(&CarInputs::throttle, value); }
+void CarController::SetBrake(float value) { SetInput(&CarInputs::brake, value); }
+void CarController::SetSteer(float value) { SetInput(&CarInputs::steer, value); }
+void CarController::SetHandbrake(float value) { SetInput(&CarInputs::handbrake, value); }
+void CarController::SetBoost(float value) { SetInput(&CarInputs::boost, value); }
+void CarController::SetClutch(float value) { SetInput(&CarInputs::clutch, value); }
+void CarController::SetFuel(float value) { SetInput(&CarInputs::fuel, value); }
 
 bool CarController::HoldInputs(const CarInputs& inputs, double seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) {

@@ -229,6 +229,7 @@ class CarController : public Component {
   void OnDestroy() override;
 
  private:
+  void SetInput(float CarInputs::*input, float value);
   void Build();
   void Teardown();
   void Drive(double dt);
