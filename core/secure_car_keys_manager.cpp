@@ -17,13 +17,13 @@ const std::string_view* SecureCarKeysManager::KeyNameOf(std::string_view carName
   return found == CarKeyMapping.end() ? nullptr : &found->second;
 }
 
-void SecureCarKeysManager::SetCarKey(const std::string& carName, int value) {
+bool SecureCarKeysManager::SetCarKey(const std::string& carName, int value) {
   const std::string_view* keyName = KeyNameOf(carName);
   if (keyName == nullptr) {
     engine::LogWarning("[SecureCarKeys] Машина " + carName + " не найдена в маппинге ключей.");
-    return;
+    return false;
   }
-  SetKey(std::string(*keyName), value);
+  return SetKey(std::string(*keyName), value);
 }
 
 bool SecureCarKeysManager::HasCarKey(const std::string& carName) {
@@ -38,9 +38,9 @@ int SecureCarKeysManager::GetCarKey(const std::string& carName, int defaultValue
 
 bool SecureCarKeysManager::HasKey(const std::string& keyName) { return Store().HasKey(keyName); }
 
-void SecureCarKeysManager::SetKey(const std::string& keyName, int value) {
+bool SecureCarKeysManager::SetKey(const std::string& keyName, int value) {
   Store().SetInt(keyName, value);
-  Store().Flush();
+  return Store().Flush();
 }
 
 void SecureCarKeysManager::MigrateOldKeys() {

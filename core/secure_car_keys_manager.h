@@ -25,11 +25,13 @@ class SecureCarKeysManager {
       {"488 Pista", "pista"},
   }};
 
-  static void SetCarKey(const std::string& carName, int value);
+  // False when the car has no key or the key could not be written to disk.
+  static bool SetCarKey(const std::string& carName, int value);
   static bool HasCarKey(const std::string& carName);
   static int GetCarKey(const std::string& carName, int defaultValue);
   static bool HasKey(const std::string& keyName);
-  static void SetKey(const std::string& keyName, int value);
+  // False when the key could not be written to disk (it is kept in memory).
+  static bool SetKey(const std::string& keyName, int value);
   // Start-up: copies granted plain keys of older versions into the protected store.
   static void MigrateOldKeys();
   // Start-up: removes keys holding anything but 0 or 1.

@@ -69,7 +69,11 @@ bool XPManager::GiveRewardForStep(int step) {
   if (step < 1 || step > static_cast<int>(kStepRewards.size())) return true;  // nothing to hand out
   const StepReward& reward = kStepRewards[static_cast<std::size_t>(step - 1)];
   if (reward.car != nullptr) {
-    SecureCarKeysManager::SetCarKey(reward.car, 1);
+    // A key that did not reach the disk leaves the step unpaid, so it is granted again later.
+    if (!SecureCarKeysManager::SetCarKey(reward.car, 1)) {
+      engine::LogWarning(fmt::format("[XPManager] The key of step {0} was not stored: the step stays unpaid", step));
+      return false;
+    }
     if (rewardCarPopup) rewardCarPopup->SetActive(true);
     return true;
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <limits>
 #include <set>
 #include <string>
@@ -308,6 +310,20 @@ TEST_F(XPManagerTest, WithoutAWalletAMoneyStepStaysUnpaidUntilOneExists) {
   LoadBar();
   EXPECT_EQ(Money() - before, 12000);
   EXPECT_EQ(PaidSteps(), Steps(1, 5));
+}
+
+TEST_F(XPManagerTest, AKeyThatCannotBeWrittenLeavesItsStepUnpaid) {
+  storage().Prefs().SetInt("XP", 5000);
+  // The protected store cannot replace a folder standing where its file goes.
+  std::filesystem::create_directories(world().DataDir() / services::Storage::kProtectedFile);
+  LoadBar();
+  EXPECT_EQ(PaidSteps().count(5), 0u);
+  EXPECT_EQ(LogCount("[XPManager] The key of step 5 was not stored: the step stays unpaid"), 1u);
+
+  std::filesystem::remove(world().DataDir() / services::Storage::kProtectedFile);
+  LoadBar();
+  EXPECT_EQ(PaidSteps().count(5), 1u) << "granted once the disk takes it";
+  EXPECT_TRUE(SecureCarKeysManager::HasCarKey("Escalade"));
 }
 
 struct ConfigCase {
