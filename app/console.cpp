@@ -203,7 +203,7 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
   } else if (command == "click") {
     if (need(1, "click PATH")) report(driver.Click(args[0]));
   } else if (command == "type") {
-    if (args.empty() || args.size() < 2) {
+    if (args.size() < 2) {
       Refuse("usage: type PATH TEXT");
       return;
     }

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "engine/ui/localization.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"kestrin: the car game, played from the terminal.\n\n" + app::Console::Help()};
@@ -14,7 +15,11 @@ int main(int argc, char** argv) {
   std::string language;
   std::vector<std::string> deviceOverrides;
   cli.add_option("--data-dir", options.dataDir, "where the game keeps its data")->capture_default_str();
-  cli.add_option("--lang", language, "the device language (English, Russian, Uzbek, Turkish, Portuguese)");
+  std::string languages;
+  for (const auto& known : engine::ui::Localization::kLanguages) {
+    languages += (languages.empty() ? "" : ", ") + std::string(known.name);
+  }
+  cli.add_option("--lang", language, "the device language (" + languages + ")");
   cli.add_option("--players", options.players, "how many devices play at once")
       ->check(CLI::Range(1, 16))
       ->capture_default_str();

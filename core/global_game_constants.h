@@ -40,6 +40,9 @@ struct GlobalGameConstants {
   static constexpr std::string_view WindowSmoothness = "_windowsSmoothness";
   static constexpr std::string_view WindowMetallic = "_windowsMetallic";
   static constexpr std::string_view StickerIndex = "_stickerIndex";
+  // The plate, under the same per-car prefix.
+  static constexpr std::string_view CarNumber = "_car_nm_number";
+  static constexpr std::string_view CarRegion = "_car_nm_region";
 
   // "Supra" + "_carColor" -> "Supra_carColor"
   static std::string CarKey(std::string_view carName, std::string_view suffix);

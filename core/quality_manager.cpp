@@ -23,30 +23,17 @@ namespace {
 
 using engine::render::AnisotropicFiltering;
 
-struct LevelSettings {
-  float renderScale;
-  bool hdr;  // of the pipeline asset and the main camera, with the camera's post-processing
-  int textureMipmapLimit;
-  AnisotropicFiltering anisotropicFiltering;
-  int antiAliasing;
-  float shadowDistance;
-  float lodBias;
-  bool postProcessLayer;
-};
+using LevelSettings = QualityManager::LevelSettings;
 
 constexpr std::array<LevelSettings, kQualityTypesCount> kLevelSettings = {{
-    {0.5f, false, 3, AnisotropicFiltering::Disable, 0, 10, 0.5f, false},
-    {0.75f, true, 1, AnisotropicFiltering::Disable, 2, 30, 1, false},
-    {1, true, 0, AnisotropicFiltering::ForceEnable, 4, 60, 1.5f, true},
+    {0.5f, false, {3, AnisotropicFiltering::Disable, 0, 10, 0.5f, 0}, false},
+    {0.75f, true, {1, AnisotropicFiltering::Disable, 2, 30, 1, 0}, false},
+    {1, true, {0, AnisotropicFiltering::ForceEnable, 4, 60, 1.5f, 0}, true},
 }};
 
 constexpr int kTargetFrameRate = 60;
 constexpr int kLowMemoryMB = 2048;
 constexpr int kMiddleMemoryMB = 4096;
-
-const LevelSettings& SettingsFor(QualityTypes level) {
-  return kLevelSettings[static_cast<std::size_t>(ClampQualityTypes(level))];
-}
 
 services::Preferences& Prefs() { return services::Storage::Current().Prefs(); }
 std::string Key(std::string_view key) { return std::string(key); }
@@ -73,6 +60,10 @@ void SetMainCameraPostProcessing(engine::World& world, bool on) {
 }
 
 }  // namespace
+
+const QualityManager::LevelSettings& QualityManager::SettingsFor(QualityTypes level) {
+  return kLevelSettings[static_cast<std::size_t>(ClampQualityTypes(level))];
+}
 
 int QualityManager::GetSafeQualityIndex(int level) {
   const int count = engine::render::QualitySettings::Current().Count();
@@ -178,7 +169,7 @@ void QualityManager::PushToSettings(QualityTypes level) const {
 void QualityManager::ApplyQualitySettings() {
   engine::World& world = GetWorld();
   const QualityTypes level = ClampQualityTypes(currentQuality);
-  const LevelSettings& values = SettingsFor(level);
+  const LevelSettings& settings = SettingsFor(level);
   engine::render::QualitySettings& quality = engine::render::QualitySettings::Of(world);
   const int index = GetSafeQualityIndex(static_cast<int>(level));
   quality.SetQualityLevel(index, false);
@@ -186,18 +177,20 @@ void QualityManager::ApplyQualitySettings() {
   std::shared_ptr<engine::render::RenderPipelineAsset> asset = quality.GetRenderPipelineAssetAt(index);
   if (asset == nullptr) asset = engine::render::RenderPipeline::Of(world).AssetInUse();
   if (asset != nullptr) {
-    asset->SetRenderScale(values.renderScale);
-    asset->SetSupportsHDR(values.hdr);
+    asset->SetRenderScale(settings.renderScale);
+    asset->SetSupportsHDR(settings.hdr);
   }
   // The camera's post-processing follows HDR: both off at the low level only.
-  SetMainCameraPostProcessing(world, values.hdr);
+  SetMainCameraPostProcessing(world, settings.hdr);
 
-  quality.SetGlobalTextureMipmapLimit(values.textureMipmapLimit);
-  quality.SetAnisotropicFiltering(values.anisotropicFiltering);
-  quality.SetAntiAliasing(values.antiAliasing);
-  quality.SetShadowDistance(values.shadowDistance);
-  quality.SetLodBias(values.lodBias);
-  if (auto* layer = world.FindObjectOfType<engine::render::PostProcessLayer>()) layer->SetEnabled(values.postProcessLayer);
+  quality.SetGlobalTextureMipmapLimit(settings.values.globalTextureMipmapLimit);
+  quality.SetAnisotropicFiltering(settings.values.anisotropicFiltering);
+  quality.SetAntiAliasing(settings.values.antiAliasing);
+  quality.SetShadowDistance(settings.values.shadowDistance);
+  quality.SetLodBias(settings.values.lodBias);
+  if (auto* layer = world.FindObjectOfType<engine::render::PostProcessLayer>()) {
+    layer->SetEnabled(settings.postProcessLayer);
+  }
 
   world.SetTargetFrameRate(kTargetFrameRate);
   engine::LogInfo(fmt::format("QualityManager: Applied {} quality", ToString(level)));

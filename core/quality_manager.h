@@ -5,6 +5,7 @@
 
 #include "core/quality_types.h"
 #include "engine/core/component.h"
+#include "engine/render/quality_settings.h"
 #include "engine/time/routine.h"
 
 namespace game {
@@ -19,6 +20,16 @@ class QualityManager : public engine::Component {
   static constexpr std::string_view PREF_QUALITY_INDEX_LEGACY = "quality";
   static constexpr std::string_view PREF_HEIGHT = "height";
   static constexpr std::string_view PREF_WIDTH = "width";
+
+  // What one level sets. The start scene authors the engine's levels from these, so that a level
+  // brought in alone (by the quality system) looks the same as one this manager applies.
+  struct LevelSettings {
+    float renderScale;
+    bool hdr;  // of the pipeline asset and the main camera, with the camera's post-processing
+    engine::render::QualityValues values;
+    bool postProcessLayer;
+  };
+  [[nodiscard]] static const LevelSettings& SettingsFor(QualityTypes level);
 
   QualityTypes currentQuality = QualityTypes::Low;
   int memorySize = 0;   // MB

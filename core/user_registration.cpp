@@ -33,13 +33,14 @@ struct DeviceDefaults {
   const char* country;
   const char* language;
 };
-// A device language outside this table gets "UZ" for both and keeps the texts as they are.
+// A device language outside this table gets "UZ" for both, and with it the Uzbek texts.
 constexpr DeviceDefaults kDeviceDefaults[] = {
     {"English", "US", "EN"}, {"Portuguese", "BR", "BR"}, {"Russian", "RU", "RU"}, {"Turkish", "TR", "TR"}};
 
 bool ProfileComplete() {
   const services::Preferences& prefs = services::Storage::Current().Prefs();
-  return prefs.HasKey("username") && prefs.HasKey("country") && prefs.HasKey("language");
+  return prefs.HasKey("username") && prefs.HasKey("country") &&
+         prefs.HasKey(std::string(LocalizeTextGUI::LanguagePreference));
 }
 
 }  // namespace
@@ -60,7 +61,6 @@ void UserRegistration::OnStart() {
   const std::string& deviceLanguage = GetWorld().Device().language;
   for (const DeviceDefaults& defaults : kDeviceDefaults) {
     if (deviceLanguage != defaults.deviceLanguage) continue;
-    engine::ui::Localization::Current().SetLanguage(defaults.deviceLanguage);
     SetCountry(defaults.country);
     SetLanguage(defaults.language);
     return;

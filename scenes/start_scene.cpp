@@ -91,20 +91,14 @@ void BuildRegistrationForm(engine::World& world) {
 }
 
 // The engine's quality levels, one per QualityTypes value, with the values the quality manager
-// applies, so that a level brought in alone (by the quality system) looks the same.
+// applies.
 void AuthorQualityLevels(engine::World& world) {
-  using engine::render::AnisotropicFiltering;
   struct Authored {
     const char* name;
-    float renderScale;
-    bool hdr;
-    engine::render::QualityValues values;
+    game::QualityTypes level;
   };
   const Authored authored[] = {
-      {"Low", 0.5f, false, {3, AnisotropicFiltering::Disable, 0, 10, 0.5f, 0}},
-      {"Medium", 0.75f, true, {1, AnisotropicFiltering::Disable, 2, 30, 1, 0}},
-      {"High", 1, true, {0, AnisotropicFiltering::ForceEnable, 4, 60, 1.5f, 0}},
-  };
+      {"Low", game::QualityTypes::Low}, {"Medium", game::QualityTypes::Middle}, {"High", game::QualityTypes::High}};
   const auto pipelineName = [](const Authored& level) { return std::string("Quality-") + level.name; };
 
   engine::render::QualitySettings& quality = engine::render::QualitySettings::Of(world);
@@ -118,10 +112,11 @@ void AuthorQualityLevels(engine::World& world) {
 
   std::vector<engine::render::QualityLevel> levels;
   for (const Authored& level : authored) {
+    const game::QualityManager::LevelSettings& settings = game::QualityManager::SettingsFor(level.level);
     auto pipeline = std::make_shared<engine::render::RenderPipelineAsset>(pipelineName(level));
-    pipeline->SetRenderScale(level.renderScale);
-    pipeline->SetSupportsHDR(level.hdr);
-    levels.push_back({level.name, std::move(pipeline), level.values});
+    pipeline->SetRenderScale(settings.renderScale);
+    pipeline->SetSupportsHDR(settings.hdr);
+    levels.push_back({level.name, std::move(pipeline), settings.values});
   }
   const int current = std::clamp(quality.GetQualityLevel(), 0, static_cast<int>(levels.size()) - 1);
   quality.SetLevels(std::move(levels), current);

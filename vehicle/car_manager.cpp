@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/car_tuning_data.h"
+#include "core/global_game_constants.h"
 #include "core/save_system.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -118,8 +119,7 @@ void CarManager::OnDisable() {
   if (_nosFx) _nosFx->SetActive(false);
   _nosFxState = false;
   // The finish stop ends with the car's routines; the drag it raised must not outlive it.
-  if (_stopDragRaised && _stopBody) _stopBody->SetDrag(_stopOriginalDrag);
-  _stopDragRaised = false;
+  RestoreStopDrag();
 }
 
 void CarManager::OnStart() {
@@ -127,8 +127,8 @@ void CarManager::OnStart() {
   LoadStats(true);
 
   const services::Preferences& prefs = services::Storage::Current().Prefs();
-  localNumber = prefs.GetString(CarData.name + "_car_nm_number", "");
-  localRegion = prefs.GetString(CarData.name + "_car_nm_region", "");
+  localNumber = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarNumber), "");
+  localRegion = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarRegion), "");
   localCountry = prefs.GetString("country", "US");
   nickname = prefs.GetString("username", "");
   // The record takes the form a remote copy would receive.
@@ -216,14 +216,9 @@ void CarManager::SetTechSettings() {
   if (!IsOwnCar() || !_controller) return;
   CarController& controller = *_controller;
   const CarTuningData* entry = TuningEntry();
-  const CarTuningData levels = entry != nullptr ? *entry : CarTuningData{};
   if (_techConfig != nullptr) {
     const CarTechSO& tech = *_techConfig;
-    const float acceleration = Coefficient(tech.Acceleration, levels.AccelerationLevel);
-    controller.SetTopSpeed(tech.MaxSpeed * Coefficient(tech.Speed, levels.SpeedLevel));
-    controller.SetDownForce(tech.DownForce * Coefficient(tech.Break, levels.BreakLevel));
-    controller.SetMaxEngineRPM(tech.MaxEngineRPM * acceleration);
-    controller.SetMaxEngineTorque(tech.MaxEngineTorque * acceleration);
+    ApplyUpgradesAfterLoadStats();  // speed, engine and down force by the bought levels
     controller.SetDriveType(static_cast<engine::vehicle::DriveType>(tech.WheelType));
     controller.SetSteerAngle(tech.SteerAngle);
     controller.SetHighSpeedSteerAngle(tech.HighspeedSteerAngle);

@@ -178,6 +178,8 @@ class CarManager : public engine::Component {
  private:
   engine::Routine LoadStatsRoutine(bool isChange);
   engine::Routine StopAfterFinishRoutine();
+  // Gives the car back the drag the finish stop raised, if it still holds it.
+  void RestoreStopDrag();
   [[nodiscard]] bool InRoom() const;
   [[nodiscard]] bool IsActivePlayerVehicle() const;
   // The levels of this car's tuning entry; none without the save system, its record or the entry.

@@ -152,8 +152,7 @@ void CarManager::StopAfterFinish() {
   if (!IsOwnCar() || !_controller) return;
   if (_stopRoutine.IsRunning()) StopRoutine(_stopRoutine);
   // A stop cut short still holds the raised drag; the new one must start from the car's own.
-  if (_stopDragRaised && _stopBody) _stopBody->SetDrag(_stopOriginalDrag);
-  _stopDragRaised = false;
+  RestoreStopDrag();
   _stopRoutine = StartRoutine(StopAfterFinishRoutine());
 }
 
@@ -187,7 +186,11 @@ engine::Routine CarManager::StopAfterFinishRoutine() {
     if (glm::dot(velocity, velocity) <= 0.04F) break;
     co_await engine::NextFrame();
   }
-  if (_stopBody) _stopBody->SetDrag(_stopOriginalDrag);
+  RestoreStopDrag();
+}
+
+void CarManager::RestoreStopDrag() {
+  if (_stopDragRaised && _stopBody) _stopBody->SetDrag(_stopOriginalDrag);
   _stopDragRaised = false;
 }
 

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "engine/vehicle/vehicle_types.h"
 #include "vehicle/car_record_json.h"
 
 namespace game {
@@ -16,9 +16,6 @@ namespace {
 
 using car_record_json::Read;
 using nlohmann::json;
-
-// The names the handling store also writes for a drive type.
-constexpr std::array<std::string_view, 4> kDriveNames = {"FWD", "RWD", "AWD", "BIASED"};
 
 // Reads a nested record, putting its member name in front of any complaint.
 template <class T>
@@ -34,16 +31,16 @@ void ReadNested(const json& in, std::string_view name, T& value) {
 
 }  // namespace
 
-void to_json(json& out, const WheelDriveType& type) { out = kDriveNames.at(static_cast<std::size_t>(type)); }
+// The names the handling store also writes for a drive type; the numbers are the same.
+void to_json(json& out, const WheelDriveType& type) {
+  out = engine::vehicle::DriveTypeName(static_cast<engine::vehicle::DriveType>(type));
+}
 
 void from_json(const json& in, WheelDriveType& type) {
   if (in.is_string()) {
-    const auto& text = in.get_ref<const std::string&>();
-    for (std::size_t i = 0; i < kDriveNames.size(); ++i) {
-      if (text == kDriveNames[i]) {
-        type = static_cast<WheelDriveType>(i);
-        return;
-      }
+    if (const auto drive = engine::vehicle::DriveTypeFromName(in.get_ref<const std::string&>())) {
+      type = static_cast<WheelDriveType>(*drive);
+      return;
     }
   }
   throw std::invalid_argument(fmt::format("expected \"FWD\", \"RWD\", \"AWD\" or \"BIASED\", found {}", in.dump()));

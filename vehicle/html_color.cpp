@@ -5,33 +5,20 @@
 
 #include <fmt/format.h>
 
+#include "engine/vehicle/vehicle_customization_store.h"
+
 namespace game {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 int Channel(float value) { return static_cast<int>(std::lround(std::clamp(value, 0.F, 1.F) * 255.F)); }
 
 }  // namespace
 
 std::optional<engine::Color> ParseHtmlColor(std::string_view text) {
+  // The store's form, with the "#" required.
   if (text.empty() || text.front() != '#') return std::nullopt;
-  text.remove_prefix(1);
-  if (text.size() != 6 && text.size() != 8) return std::nullopt;
-  engine::Color color{0, 0, 0, 1};
-  for (std::size_t channel = 0; channel * 2 < text.size(); ++channel) {
-    const int high = HexDigit(text[channel * 2]);
-    const int low = HexDigit(text[channel * 2 + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    color[static_cast<int>(channel)] = static_cast<float>(high * 16 + low) / 255.F;
-  }
-  return color;
+  return engine::vehicle::VehicleCustomizationStore::ParseColor(std::string(text));
 }
 
 std::string ToHtmlStringRGB(const engine::Color& color) {

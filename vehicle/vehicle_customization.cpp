@@ -1,5 +1,6 @@
 #include "vehicle/vehicle_customization.h"
 
+#include "core/global_game_constants.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/vehicle/car_controller.h"
@@ -76,7 +77,7 @@ void VehicleCustomization::LoadStats(CarController* vehicle) {
   services::Preferences& prefs = services::Storage::Current().Prefs();
   Preferences access(prefs);
   VehicleCustomizationStore store(access);
-  auto key = [&name](std::string_view suffix) { return name + std::string(suffix); };
+  auto key = [&name](std::string_view suffix) { return GlobalGameConstants::CarKey(name, suffix); };
   auto readFloat = [&](std::string_view suffix, float current) { return prefs.GetFloat(key(suffix), current); };
   auto readBool = [&](std::string_view suffix, bool current) { return store.GetBool(key(suffix), current); };
 
@@ -138,7 +139,7 @@ void VehicleCustomization::SaveStats(CarController* vehicle) {
   services::Preferences& prefs = services::Storage::Current().Prefs();
   Preferences access(prefs);
   VehicleCustomizationStore store(access);
-  auto key = [&name](std::string_view suffix) { return name + std::string(suffix); };
+  auto key = [&name](std::string_view suffix) { return GlobalGameConstants::CarKey(name, suffix); };
   auto writeFloat = [&](std::string_view suffix, float value) { prefs.SetFloat(key(suffix), value); };
   auto writeBool = [&](std::string_view suffix, bool value) { store.SetBool(key(suffix), value); };
 

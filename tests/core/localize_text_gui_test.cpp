@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/text_label.h"
+#include "scenes/ui_builders.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -25,10 +26,7 @@ class LocalizeTextGuiTest : public testing_support::GameTest {
   // A fixed label with its localiser, wired like a scene does before anything wakes.
   TextLabel& Label(const std::string& key) {
     const engine::World::ConstructionBatch batch(world());
-    engine::Object& object = world().CreateObject("Label " + key);
-    TextLabel& label = object.AddComponent<TextLabel>();
-    object.AddComponent<LocalizeTextGUI>().key = key;
-    return label;
+    return scenes::ui::LocalizedLabel(world(), nullptr, "Label " + key, key);
   }
 
   // A kit button: the button object carries the localiser, its label sits on a child.

@@ -338,12 +338,12 @@ TEST_F(RenderQualityTest, AnEngineWithTwoLevelsServesHighWithItsLastLevel) {
   Boot();
   Seconds(0.3);
   ASSERT_TRUE(Engine().SetLevels({{"Low", nullptr, {}}, {"High", nullptr, {}}}, 0));
-  const std::size_t errors = world().GetLog().Count("refused");
+  const std::size_t errors = LogCount("refused");
   PressQualityButton(QualityTypes::High);
   EXPECT_EQ(PrefOnDisk("quality"), 1);
   EXPECT_EQ(PrefOnDisk("quality_enum"), 2);
   EXPECT_EQ(Engine().GetQualityLevel(), 1);
-  EXPECT_EQ(world().GetLog().Count("refused"), errors) << "no level outside the engine's was asked for";
+  EXPECT_EQ(LogCount("refused"), errors) << "no level outside the engine's was asked for";
 }
 
 TEST_F(RenderQualityTest, WithoutAPipelineAssetTheOtherSettingsStillApply) {

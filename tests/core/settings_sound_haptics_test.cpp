@@ -14,7 +14,6 @@
 #include "engine/device/audio_log.h"
 #include "engine/device/haptics.h"
 #include "engine/render/quality_settings.h"
-#include "services/storage/save_file.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -30,7 +29,7 @@ class SettingsTest : public testing_support::GameTest {
  protected:
   void Seed(const json& record) { ASSERT_TRUE(storage().Save().Save("Settings", record)); }
   [[nodiscard]] std::optional<json> RecordOnDisk() {
-    return services::SaveFile(world().DataDir() / services::Storage::kSaveFile).LoadRaw("Settings");
+    return GameTest::RecordOnDisk("Settings");
   }
   // The settings alone, so that nothing else touches the quality level.
   Settings& CreateSettings() { return world().CreateObject("Settings").AddComponent<Settings>(); }

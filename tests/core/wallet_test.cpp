@@ -13,7 +13,6 @@
 #include "garage/money_ui.h"
 #include "garage/shop_money_panel.h"
 #include "online/world/soft_currency_generator.h"
-#include "services/storage/save_file.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -45,7 +44,7 @@ class WalletTest : public testing_support::GameTest {
   void Listen() { IAPSystem::OnUpdateMoney.Add(&notices_, &MoneyNotices::Heard); }
   // The record as it stands on disk, not as the game holds it.
   [[nodiscard]] std::optional<json> RecordOnDisk() {
-    return services::SaveFile(world().DataDir() / services::Storage::kSaveFile).LoadRaw("iap");
+    return GameTest::RecordOnDisk("iap");
   }
   static IAPSystem& Wallet() { return *IAPSystem::Instance(); }
 

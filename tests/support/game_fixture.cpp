@@ -34,6 +34,10 @@ void GameTest::Restart(bool quitFirst) {
 
 std::filesystem::path GameTest::SaveFilePath() const { return world_->DataDir() / services::Storage::kSaveFile; }
 
+std::optional<nlohmann::json> GameTest::RecordOnDisk(const std::string& key) const {
+  return services::SaveFile(SaveFilePath()).LoadRaw(key);
+}
+
 void GameTest::BootOnSaveFile(const std::string& text) {
   std::ofstream(SaveFilePath(), std::ios::binary) << text;
   Restart(false);

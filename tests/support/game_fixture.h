@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 #include "services/storage/storage.h"
@@ -31,6 +34,8 @@ class GameTest : public ::testing::Test {
   [[nodiscard]] std::size_t LogCount(const std::string& text) { return world_->GetLog().Count(text); }
 
   [[nodiscard]] std::filesystem::path SaveFilePath() const;
+  // A save record as it stands on disk, not as the game holds it.
+  [[nodiscard]] std::optional<nlohmann::json> RecordOnDisk(const std::string& key) const;
   // The app starts, after a kill, on a save file holding exactly this text.
   void BootOnSaveFile(const std::string& text);
   // The copies of one save record kept aside because they could not be read.

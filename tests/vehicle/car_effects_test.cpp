@@ -316,8 +316,6 @@ TEST_F(CarTest, AFinishStopWithoutBrakeTimeStillRampsForAFewFramesAndAStopRestar
   EXPECT_FLOAT_EQ(vehicle.Body()->Drag(), drag);
 }
 
-}  // namespace
-
 TEST_F(CarTest, AFinishStopOfACarAlreadyCrawlingNeverBacksItAway) {
   Boot();
   Spawn();
@@ -347,3 +345,5 @@ TEST_F(CarTest, ACarSwitchedOffDuringItsFinishStopComesBackWithItsOwnDrag) {
   Seconds(10);
   EXPECT_FLOAT_EQ(vehicle.Body()->Drag(), drag);
 }
+
+}  // namespace
