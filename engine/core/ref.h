@@ -12,11 +12,10 @@ class Tracked {
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() { *alive_ = false; }
 
-  [[nodiscard]] const std::shared_ptr<const bool>& AliveFlag() const { return aliveView_; }
+  [[nodiscard]] std::shared_ptr<const bool> AliveFlag() const { return alive_; }
 
  private:
   std::shared_ptr<bool> alive_;
-  std::shared_ptr<const bool> aliveView_ = alive_;
 };
 
 // A weak handle to an Object or Component: reads as none once its target is destroyed.

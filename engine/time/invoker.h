@@ -24,8 +24,7 @@ class Invoker {
 
  private:
   struct Call {
-    const Component* owner;
-    Ref<Component> alive;
+    Ref<Component> owner;  // none once the owner is gone: its calls are dropped
     std::string name;
     double dueTime;
     double repeatRate;  // 0: once

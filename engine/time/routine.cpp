@@ -93,8 +93,7 @@ OperationAwaiter WaitFor(std::shared_ptr<const AsyncOperation> operation) {
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
   auto state = std::make_shared<RoutineState>();
   state->handle = routine.Release();
-  state->owner = &owner;
-  state->ownerAlive = Ref<Component>(owner);
+  state->owner = Ref<Component>(owner);
   if (!state->handle) return {};
   routines_.push_back(state);
   RoutineHandle handle(state);
@@ -146,7 +145,7 @@ template <class Ready>
 void RoutineScheduler::ResumeWhere(Ready&& ready) {
   for (const auto& state : std::vector(routines_)) {
     if (state->finished) continue;
-    if (!state->ownerAlive) {
+    if (!state->owner) {
       Finish(*state);
       continue;
     }

@@ -61,8 +61,7 @@ class Routine {
 
 struct RoutineState {
   Routine::Handle handle;
-  const Component* owner = nullptr;
-  Ref<Component> ownerAlive;
+  Ref<Component> owner;  // none once the owner is gone: the routine ends
   bool running = false;
   bool finished = false;
   bool stopRequested = false;

@@ -128,6 +128,19 @@ struct UiDriver::Target {
   Object* object = nullptr;
   std::string path;
   std::string refusal;  // empty when a person can reach the object
+
+  // The widget a person would use here; none, with the refusal set, when there is none to use.
+  template <class Widget>
+  Widget* Use(std::string_view kind) {
+    if (!refusal.empty()) return nullptr;
+    Widget* widget = object->GetComponent<Widget>();
+    if (widget == nullptr) {
+      refusal = fmt::format("not {}: {}", kind, path);
+    } else if (!IsInteractable(*object) || !Usable(*widget)) {
+      refusal = "not interactable: " + path;
+    }
+    return refusal.empty() ? widget : nullptr;
+  }
 };
 
 UiDriver::UiDriver(World& world, std::function<void(double seconds)> passTime)
@@ -174,11 +187,9 @@ UiResult UiDriver::Click(std::string_view path) {
 
 UiResult UiDriver::Type(std::string_view path, const std::string& text) {
   const World::Scope scope(world_);
-  const Target target = Reach(path);
-  if (!target.refusal.empty()) return Refuse(target.refusal);
-  const Ref<InputField> field = target.object->GetComponent<InputField>();
-  if (!field) return Refuse("not an input field: " + target.path);
-  if (!IsInteractable(*target.object) || !Usable(*field)) return Refuse("not interactable: " + target.path);
+  Target target = Reach(path);
+  const Ref<InputField> field = target.Use<InputField>("an input field");
+  if (!field) return Refuse(target.refusal);
   // Typed text ends up in preferences and save files, which must stay readable.
   if (!IsValidUtf8(text)) return Refuse("bad value: text for " + target.path + " is not UTF-8");
   field->SetText(text);
@@ -189,22 +200,18 @@ UiResult UiDriver::Type(std::string_view path, const std::string& text) {
 
 UiResult UiDriver::SetToggle(std::string_view path, bool on) {
   const World::Scope scope(world_);
-  const Target target = Reach(path);
-  if (!target.refusal.empty()) return Refuse(target.refusal);
-  Toggle* toggle = target.object->GetComponent<Toggle>();
-  if (toggle == nullptr) return Refuse("not a toggle: " + target.path);
-  if (!IsInteractable(*target.object) || !Usable(*toggle)) return Refuse("not interactable: " + target.path);
+  Target target = Reach(path);
+  Toggle* toggle = target.Use<Toggle>("a toggle");
+  if (toggle == nullptr) return Refuse(target.refusal);
   toggle->SetIsOn(on);
   return Done(fmt::format("toggled: {} {}", target.path, on ? "on" : "off"));
 }
 
 UiResult UiDriver::Slide(std::string_view path, float value) {
   const World::Scope scope(world_);
-  const Target target = Reach(path);
-  if (!target.refusal.empty()) return Refuse(target.refusal);
-  Slider* slider = target.object->GetComponent<Slider>();
-  if (slider == nullptr) return Refuse("not a slider: " + target.path);
-  if (!IsInteractable(*target.object) || !Usable(*slider)) return Refuse("not interactable: " + target.path);
+  Target target = Reach(path);
+  Slider* slider = target.Use<Slider>("a slider");
+  if (slider == nullptr) return Refuse(target.refusal);
   if (std::isnan(value) || value < slider->MinValue() || value > slider->MaxValue()) {
     return Refuse(fmt::format("bad value: {} for {} ({}..{})", value, target.path, slider->MinValue(), slider->MaxValue()));
   }
@@ -214,11 +221,9 @@ UiResult UiDriver::Slide(std::string_view path, float value) {
 
 UiResult UiDriver::Select(std::string_view path, int index) {
   const World::Scope scope(world_);
-  const Target target = Reach(path);
-  if (!target.refusal.empty()) return Refuse(target.refusal);
-  Dropdown* dropdown = target.object->GetComponent<Dropdown>();
-  if (dropdown == nullptr) return Refuse("not a dropdown: " + target.path);
-  if (!IsInteractable(*target.object) || !Usable(*dropdown)) return Refuse("not interactable: " + target.path);
+  Target target = Reach(path);
+  Dropdown* dropdown = target.Use<Dropdown>("a dropdown");
+  if (dropdown == nullptr) return Refuse(target.refusal);
   const auto count = static_cast<int>(dropdown->Options().size());
   if (count == 0) return Refuse(fmt::format("bad value: {} for {} (no options)", index, target.path));
   if (index < 0 || index >= count) {

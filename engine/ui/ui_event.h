@@ -84,27 +84,26 @@ class UiEvent {
     std::function<void(Args...)> call;
   };
 
+  // A component or object is held as a Ref, so a listener whose owner is gone is skipped.
   template <class T>
   struct Member final : Listener {
-    Member(T* o, void (T::*m)(Args...)) : Listener(0), object(o), method(m) {
-      if constexpr (std::is_base_of_v<Tracked, T>) {
-        if (o != nullptr) alive = o->AliveFlag();
-      }
-    }
+    Member(T* o, void (T::*m)(Args...)) : Listener(0), object(o), method(m) {}
     void Call(Args... args) const override {
-      if (object == nullptr) return;
-      if constexpr (std::is_base_of_v<Tracked, T>) {
-        if (alive == nullptr || !*alive) return;
-      }
-      (object->*method)(args...);
+      if (T* live = Target()) (live->*method)(args...);
     }
     [[nodiscard]] bool Same(const Listener& other) const override {
       const auto* same = dynamic_cast<const Member*>(&other);
-      return same != nullptr && same->object == object && same->method == method;
+      return same != nullptr && same->Target() == Target() && same->method == method;
     }
-    T* object;
+    [[nodiscard]] T* Target() const {
+      if constexpr (std::is_base_of_v<Tracked, T>) {
+        return object.Get();
+      } else {
+        return object;
+      }
+    }
+    std::conditional_t<std::is_base_of_v<Tracked, T>, Ref<T>, T*> object;
     void (T::*method)(Args...);
-    std::shared_ptr<const bool> alive;
   };
 
   template <class Match>

@@ -22,10 +22,7 @@ void Storage::Flush() {
 
 void Storage::Install(engine::World& world) {
   if (world.DataDir().empty()) throw std::logic_error("a world needs a data folder for its stores");
-  auto warn = [&world](const std::string& message) {
-    const engine::World::Scope scope(world);
-    engine::LogWarning(message);
-  };
+  auto warn = [&world](const std::string& message) { engine::LogTo(world, engine::LogLevel::Warning, message); };
   auto& slot = installed.Get(world);
   slot = std::make_unique<Storage>(world.DataDir(), warn);
   world.AddQuitHook([&world] { Of(world).Flush(); });
