@@ -21,6 +21,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/drive.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "services/storage/atomic_file.h"
 #include "services/storage/storage.h"
 
 namespace app {
@@ -291,7 +292,8 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     std::string error;
     const auto& screen = engine::render::RenderPipeline::Of(world).Screen();
     if (screen.Width() == 0) return Refuse("no screenshot: nothing has been drawn yet");
-    if (!engine::render::SaveScreenshotPng(screen, args[0], &error)) return Refuse("no screenshot: " + error);
+    const auto png = engine::render::EncodePng(screen, &error);
+    if (!png || !services::WriteFileAtomically(args[0], *png, &error)) return Refuse("no screenshot: " + error);
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
   } else if (command == "quit") {
     Quit();

@@ -3,16 +3,12 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <system_error>
+#include <optional>
+#include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "engine/render/frame_buffer.h"
 
@@ -24,18 +20,14 @@ std::uint8_t ToByte(float channel) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(std::isnan(channel) ? 0.f : channel, 0.f, 1.f) * 255.f));
 }
 
-bool Fail(std::string* error, std::string reason) {
+std::optional<std::string> Fail(std::string* error, std::string reason) {
   if (error != nullptr) *error = std::move(reason);
-  return false;
+  return std::nullopt;
 }
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 }  // namespace
 
-bool SaveScreenshotPng(const FrameBuffer& image, const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> EncodePng(const FrameBuffer& image, std::string* error) {
   if (image.Empty()) return Fail(error, "the image is empty");
 
   const int width = image.Width();
@@ -50,37 +42,24 @@ bool SaveScreenshotPng(const FrameBuffer& image, const std::filesystem::path& pa
     }
   }
 
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(temporary.c_str(), "wb"));
-  if (file == nullptr) {
-    return Fail(error, fmt::format("cannot write {}: {}", path.string(), std::strerror(errno)));
-  }
-
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(width);
   png.height = static_cast<png_uint_32>(height);
   png.format = PNG_FORMAT_RGBA;
-  const bool written = png_image_write_to_stdio(&png, file.get(), 0, bytes.data(), 0, nullptr) != 0;
-  const std::string pngMessage = png.message;
+  png_alloc_size_t size = 0;
+  std::string encoded;
+  bool written = png_image_write_to_memory(&png, nullptr, &size, 0, bytes.data(), 0, nullptr) != 0;
+  if (written) {
+    encoded.resize(size);
+    written = png_image_write_to_memory(&png, encoded.data(), &size, 0, bytes.data(), 0, nullptr) != 0;
+    encoded.resize(size);
+  }
+  const std::string message = png.message;
   png_image_free(&png);
-  const bool flushed = written && std::fflush(file.get()) == 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  std::error_code ignored;
-  if (!written || !flushed || !closed) {
-    std::filesystem::remove(temporary, ignored);
-    return Fail(error, fmt::format("cannot write {}: {}", path.string(), written ? "write failed" : pngMessage));
-  }
-
-  std::error_code renamed;
-  std::filesystem::rename(temporary, path, renamed);
-  if (renamed) {
-    std::filesystem::remove(temporary, ignored);
-    return Fail(error, fmt::format("cannot write {}: {}", path.string(), renamed.message()));
-  }
-  return true;
+  if (!written) return Fail(error, "the image cannot be encoded: " + message);
+  return encoded;
 }
 
 }  // namespace engine::render

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <filesystem>
+#include <optional>
 #include <string>
 
 namespace engine::render {
 
 class FrameBuffer;
 
-// Writes the image as an 8-bit RGBA PNG, top row first; colours are clamped to 0..1. The file
-// appears whole or not at all. False, with the reason in *error when given, for an empty image or
-// a file that cannot be written.
-bool SaveScreenshotPng(const FrameBuffer& image, const std::filesystem::path& path, std::string* error = nullptr);
+// The image as an 8-bit RGBA PNG, top row first; colours are clamped to 0..1. Nothing, with the
+// reason in *error when given, for an empty image. Writing it out is the caller's (the stores'
+// atomic writer keeps a half-written file from ever appearing).
+std::optional<std::string> EncodePng(const FrameBuffer& image, std::string* error = nullptr);
 
 }  // namespace engine::render

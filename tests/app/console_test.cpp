@@ -96,7 +96,7 @@ TEST_F(ConsoleTest, ActionsReachTheWidgetsAndQuotedTextKeepsItsSpaces) {
   const std::filesystem::path shot = dataDir_.Path() / "shot.png";
   EXPECT_EQ(Do("screenshot " + shot.string()).rfind("saved ", 0), 0u);
   EXPECT_GT(std::filesystem::file_size(shot), 0u);
-  EXPECT_NE(Do("screenshot " + (dataDir_.Path() / "missing" / "shot.png").string()).find("refused: no screenshot"),
+  EXPECT_NE(Do("screenshot " + (shot / "inside-a-file.png").string()).find("refused: no screenshot"),
             std::string::npos);
   EXPECT_EQ(Do("scene Other"), "Other\n");
 }

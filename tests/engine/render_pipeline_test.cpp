@@ -148,19 +148,16 @@ TEST_F(RenderPipelineTest, ScreenshotIsAReadablePngOfTheImage) {
   FrameBuffer image(3, 2, Color{0, 0, 1, 1});
   image.SetPixel(0, 1, Color{1, 0, 0, 1});  // top-left
   image.SetPixel(2, 0, Color{2, -1, 0.5f, 1});  // bottom-right, out of range on purpose
-  const auto path = dataDir_.Path() / "shot.png";
   std::string error;
-  ASSERT_TRUE(engine::render::SaveScreenshotPng(image, path, &error)) << error;
-
-  std::ifstream file(path, std::ios::binary);
-  std::array<unsigned char, 8> signature{};
-  file.read(reinterpret_cast<char*>(signature.data()), signature.size());
-  EXPECT_EQ(signature, (std::array<unsigned char, 8>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}));
+  const auto encoded = engine::render::EncodePng(image, &error);
+  ASSERT_TRUE(encoded.has_value()) << error;
+  ASSERT_GE(encoded->size(), 8u);
+  EXPECT_EQ(encoded->substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   png_image png;
   std::memset(&png, 0, sizeof png);
   png.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0) << png.message;
+  ASSERT_NE(png_image_begin_read_from_memory(&png, encoded->data(), encoded->size()), 0) << png.message;
   png.format = PNG_FORMAT_RGBA;
   EXPECT_EQ(png.width, 3u);
   EXPECT_EQ(png.height, 2u);
@@ -170,14 +167,10 @@ TEST_F(RenderPipelineTest, ScreenshotIsAReadablePngOfTheImage) {
   EXPECT_EQ(std::vector<unsigned char>(pixels.end() - 4, pixels.end()), (std::vector<unsigned char>{255, 0, 128, 255}));
 }
 
-TEST_F(RenderPipelineTest, ScreenshotRefusesAnEmptyImageAndAnUnwritablePath) {
+TEST_F(RenderPipelineTest, ScreenshotRefusesAnEmptyImage) {
   std::string error;
-  EXPECT_FALSE(engine::render::SaveScreenshotPng(FrameBuffer(), dataDir_.Path() / "empty.png", &error));
+  EXPECT_FALSE(engine::render::EncodePng(FrameBuffer(), &error).has_value());
   EXPECT_EQ(error, "the image is empty");
-  const auto nowhere = dataDir_.Path() / "missing" / "shot.png";
-  EXPECT_FALSE(engine::render::SaveScreenshotPng(FrameBuffer(2, 2), nowhere, &error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 }  // namespace
