@@ -48,12 +48,6 @@ constexpr double kClickLength = 0.12;
 constexpr const char* kBuyClip = "Sounds/Buy";
 constexpr double kBuyLength = 0.8;
 
-std::shared_ptr<const engine::AudioClip> Clip(engine::World& world, const char* name, double length) {
-  engine::AudioClips& clips = engine::AudioClips::Of(world);
-  if (auto found = clips.Find(name)) return found;
-  return clips.Add(name, length);
-}
-
 // The first-run profile form: nickname, country and language.
 void BuildRegistrationForm(engine::World& world) {
   engine::Object& canvas = world.CreateObject("RegistrationCanvas");
@@ -197,8 +191,9 @@ void BuildStartScene(engine::World& world) {
   auto& source = world.CreateObject("PlayerAudio", &systems).AddComponent<engine::AudioSource>();
   source.SetPlayOnAwake(false);
   sound._playerAudioSource = engine::Ref<engine::AudioSource>(&source);
-  sound._click = Clip(world, kClickClip, kClickLength);
-  sound._buySound = Clip(world, kBuyClip, kBuyLength);
+  engine::AudioClips& clips = engine::AudioClips::Of(world);
+  sound._click = clips.FindOrAdd(kClickClip, kClickLength);
+  sound._buySound = clips.FindOrAdd(kBuyClip, kBuyLength);
   // These two detach themselves and keep their own objects.
   world.CreateObject("AdsSystem", &systems).AddComponent<game::AdsSystem>();
   world.CreateObject("InternetConnectionSystem", &systems).AddComponent<game::InternetConnectionSystem>();

@@ -90,12 +90,6 @@ std::shared_ptr<render::Material> MakeMaterial(std::string name, const engine::C
   return material;
 }
 
-std::shared_ptr<const engine::AudioClip> Clip(World& world, const std::string& name, double length) {
-  engine::AudioClips& clips = engine::AudioClips::Of(world);
-  if (auto found = clips.Find(name)) return found;
-  return clips.Add(name, length);
-}
-
 std::shared_ptr<const render::Mesh> WheelMesh(World& world, std::size_t form) {
   auto& meshes = render::RenderAssets::Of(world).Meshes();
   const std::string name = fmt::format("Wheels/Wheel {}", form);
@@ -269,10 +263,11 @@ class CarBuilder {
     honk._enterSoundSource = &enter;
     honk._loopSoundSource = &loop;
     const std::size_t count = OptionCount(tuning_ ? &tuning_->Honk : nullptr);
+    engine::AudioClips& clips = engine::AudioClips::Of(world_);
     for (std::size_t i = 0; i < count; ++i) {
-      honk._startHonks.push_back(Clip(world_, fmt::format("Honks/Honk {} Start", i), kHonkStartLength));
-      honk._loopedHonks.push_back(Clip(world_, fmt::format("Honks/Honk {} Loop", i), kHonkLoopLength));
-      honk._finishHonks.push_back(Clip(world_, fmt::format("Honks/Honk {} Finish", i), kHonkFinishLength));
+      honk._startHonks.push_back(clips.FindOrAdd(fmt::format("Honks/Honk {} Start", i), kHonkStartLength));
+      honk._loopedHonks.push_back(clips.FindOrAdd(fmt::format("Honks/Honk {} Loop", i), kHonkLoopLength));
+      honk._finishHonks.push_back(clips.FindOrAdd(fmt::format("Honks/Honk {} Finish", i), kHonkFinishLength));
     }
     car_->_honk = &honk;
   }

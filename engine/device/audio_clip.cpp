@@ -18,6 +18,11 @@ std::shared_ptr<const AudioClip> AudioClips::Add(std::string name, double length
   return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClips::FindOrAdd(const std::string& name, double length) {
+  if (auto found = Find(name)) return found;
+  return Add(name, length);
+}
+
 std::shared_ptr<const AudioClip> AudioClips::Find(std::string_view name) const {
   const auto found = clips_.find(name);
   return found != clips_.end() ? found->second : nullptr;

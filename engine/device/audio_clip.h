@@ -32,6 +32,9 @@ class AudioClips : public WorldService<AudioClips> {
   // Replaces a clip of the same name. A negative or non-finite length is refused: null and an
   // error.
   std::shared_ptr<const AudioClip> Add(std::string name, double length);
+  // The clip of that name, added with this length when there is none yet (templates and scenes
+  // built again share their clips).
+  std::shared_ptr<const AudioClip> FindOrAdd(const std::string& name, double length);
   // Null for an unknown name.
   [[nodiscard]] std::shared_ptr<const AudioClip> Find(std::string_view name) const;
   [[nodiscard]] bool Has(std::string_view name) const { return clips_.find(name) != clips_.end(); }
