@@ -1,10 +1,10 @@
 #include "app/content.h"
 
-#include "core/user_registration.h"
+#include "game/core/user_registration.h"
 #include "engine/core/world.h"
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
-#include "vehicle/car_templates.h"
+#include "game/vehicle/car_templates.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/global_game_constants.h"
-#include "core/player_prefs_manager.h"
+#include "game/core/global_game_constants.h"
+#include "game/core/player_prefs_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -12,7 +12,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
-#include "vehicle/car_templates.h"
+#include "game/vehicle/car_templates.h"
 
 namespace scenes {
 

@@ -1,6 +1,6 @@
 #include "scenes/ui_builders.h"
 
-#include "core/localize_text_gui.h"
+#include "game/core/localize_text_gui.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"

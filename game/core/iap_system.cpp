@@ -1,0 +1,115 @@
+#include "game/core/iap_system.h"
+
+#include <exception>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "game/core/global_game_constants.h"
+#include "game/core/sound_system.h"
+#include "engine/core/log.h"
+#include "game/garage/money_ui.h"
+#include "game/garage/shop_money_panel.h"
+#include "game/online/world/soft_currency_generator.h"
+#include "services/storage/storage.h"
+
+namespace game {
+namespace {
+
+const std::string kSaveKey(GlobalGameConstants::IAPName);
+
+}  // namespace
+
+int IAPSystem::GetActualPrice(float price) {
+  if (!(price > 0.f)) return 0;  // also NaN
+  // Beyond this the cast would be undefined; such a price must still never be affordable.
+  if (price >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(price);
+}
+
+bool IAPSystem::IsEnoughMoney(int price) const { return price >= 0 && _data.Money >= price; }
+
+bool IAPSystem::Spend(int price) {
+  if (price < 0 || price > _data.Money) return false;
+  _data.Money -= price;
+  MoneyChanged();
+  if (price > 0) {
+    if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToBuy();
+  }
+  return true;
+}
+
+void IAPSystem::Earn(int amount) {
+  if (amount < 0) {
+    engine::LogWarning(
+        fmt::format("[Anti-Cheat] Попытка добавить отрицательное количество денег: {0}. Игнорируем.", amount));
+    return;
+  }
+  // Compared against the room left, so the sum itself can never wrap.
+  int total = 0;
+  if (amount > MAX_MONEY - _data.Money) {
+    engine::LogWarning(
+        fmt::format("[Anti-Cheat] Попытка превысить максимальное количество денег. Ограничиваем до {0}.", MAX_MONEY));
+    total = MAX_MONEY;
+  } else {
+    total = _data.Money + amount;
+  }
+  _data.Money = total;
+  MoneyChanged();
+}
+
+void IAPSystem::EnableRemoveAds() {
+  _data.RemoveAds = true;
+  Save();
+}
+
+void IAPSystem::Load() {
+  services::SaveFile& save = services::Storage::Current().Save();
+  if (const std::optional<nlohmann::json> stored = save.LoadRaw(kSaveKey)) {
+    try {
+      _data = stored->get<IAPData>();
+    } catch (const std::exception& error) {
+      // The record is kept beside the save file before the next save replaces it, so the
+      // player's money can still be recovered from it.
+      const auto kept = save.KeepAsideRecord(kSaveKey);
+      engine::LogError(fmt::format("[IAPSystem] The wallet record cannot be read ({}); {}; the wallet starts from {}",
+                                   error.what(), kept ? "kept aside as " + kept->string() : "it could not be kept aside",
+                                   _data.Money));
+    }
+  }
+  ValidateAndFixMoney();
+  engine::LogInfo(fmt::format("Money loaded: {0}", _data.Money));
+  OnUpdateMoney.Raise(_data.Money);
+}
+
+void IAPSystem::Save() { services::Storage::Current().Save().Save(kSaveKey, _data); }
+
+void IAPSystem::ValidateAndFixMoney() {
+  if (_data.Money >= 0 && _data.Money <= MAX_MONEY) return;
+  _data.Money = _data.Money < 0 ? 0 : MAX_MONEY;
+  Save();
+}
+
+void IAPSystem::OnEnable() {
+  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Add(this, &IAPSystem::Earn);
+  MoneyUI::OnAddRewardedMoney.Add(this, &IAPSystem::Earn);
+  ShopMoneyPanel::OnAddRewardedMoney.Add(this, &IAPSystem::Earn);
+}
+
+void IAPSystem::OnDisable() {
+  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Remove(this, &IAPSystem::Earn);
+  MoneyUI::OnAddRewardedMoney.Remove(this, &IAPSystem::Earn);
+  ShopMoneyPanel::OnAddRewardedMoney.Remove(this, &IAPSystem::Earn);
+}
+
+void IAPSystem::OnStart() { Load(); }
+
+void IAPSystem::MoneyChanged() {
+  OnUpdateMoney.Raise(_data.Money);
+  Save();
+}
+
+}  // namespace game
