@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fmt/format.h>
 
+#include "app/command_line.h"
 #include "app/content.h"
 #include "engine/core/world.h"
 #include "engine/render/render_pipeline.h"
@@ -31,39 +33,6 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 // Longer waits are almost surely typos; they would freeze the terminal.
 constexpr double kLongestWait = 3600.0;
-
-struct Words {
-  std::vector<std::string> words;
-  std::vector<std::string> rests;  // rests[i]: the raw text after word i
-  bool unterminated = false;       // a quote left open: what was meant is unknown
-};
-
-// Splits on blanks; "double quotes" keep a path or text with spaces together.
-Words Split(const std::string& line) {
-  Words result;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i >= line.size()) break;
-    std::string word;
-    if (line[i] == '"') {
-      const std::size_t close = line.find('"', i + 1);
-      if (close == std::string::npos) result.unterminated = true;
-      const std::size_t end = close == std::string::npos ? line.size() : close;
-      word = line.substr(i + 1, end - i - 1);
-      i = close == std::string::npos ? line.size() : close + 1;
-    } else {
-      const std::size_t start = i;
-      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-      word = line.substr(start, i - start);
-    }
-    result.words.push_back(word);
-    std::size_t restStart = i;
-    while (restStart < line.size() && std::isspace(static_cast<unsigned char>(line[restStart]))) ++restStart;
-    result.rests.push_back(line.substr(restStart));
-  }
-  return result;
-}
 
 std::optional<int> ParseInt(const std::string& text) {
   int value = 0;
@@ -166,15 +135,19 @@ void Console::Refuse(const std::string& message) { out_ << "refused: " << messag
 
 bool Console::Execute(const std::string& line) {
   if (quit_) return false;
-  const Words parsed = Split(line);
-  if (parsed.words.empty() || parsed.words.front().starts_with('#')) return true;
-  if (parsed.unterminated) {
+  if (line.size() > kLongestCommandLine) {
+    Refuse(fmt::format("line too long ({} bytes, at most {})", line.size(), kLongestCommandLine));
+    return true;
+  }
+  const CommandLine parsed(line);
+  const std::vector<std::string>& words = parsed.Words();
+  if (words.empty() || words.front().starts_with('#')) return true;
+  if (parsed.Unterminated()) {
     Refuse("unterminated quote: " + line);
     return true;
   }
-  const std::string& command = parsed.words.front();
-  const std::vector<std::string> args(parsed.words.begin() + 1, parsed.words.end());
-  Run(command, args, parsed.rests.size() > 1 ? parsed.rests[1] : std::string());
+  const std::vector<std::string> args(words.begin() + 1, words.end());
+  Run(words.front(), args, std::string(parsed.RestAfter(1)));
   return !quit_;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/command_line.h"
 #include "app/console.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -99,6 +100,25 @@ TEST_F(ConsoleTest, ActionsReachTheWidgetsAndQuotedTextKeepsItsSpaces) {
   EXPECT_NE(Do("screenshot " + (shot / "inside-a-file.png").string()).find("refused: no screenshot"),
             std::string::npos);
   EXPECT_EQ(Do("scene Other"), "Other\n");
+}
+
+TEST_F(ConsoleTest, RefusesALineOverTheLimitAndTypesALongLineOfManyWordsAsIs) {
+  Start();
+  const std::string prefix = "type Canvas/Name ";
+  std::string text;
+  while (text.size() < app::kLongestCommandLine - prefix.size()) text += "Ali Valiyev ";
+  text.resize(app::kLongestCommandLine - prefix.size());
+  const std::string longest = prefix + text;
+  auto* field = console_->CurrentWorld().FindByPath("Canvas/Name", true)->GetComponent<engine::ui::InputField>();
+  const long frame = console_->CurrentWorld().GetClock().FrameCount();
+
+  EXPECT_EQ(Do(longest + " "), "refused: line too long (65537 bytes, at most 65536)\n");
+  EXPECT_EQ(Do("# " + longest), "refused: line too long (65538 bytes, at most 65536)\n") << "even a comment";
+  EXPECT_EQ(console_->CurrentWorld().GetClock().FrameCount(), frame) << "a refused line lets no time pass";
+  EXPECT_TRUE(field->Text().empty());
+
+  EXPECT_EQ(Do(longest), "ok\n");
+  EXPECT_TRUE(field->Text() == text) << "the text is the rest of the line as typed";
 }
 
 TEST_F(ConsoleTest, EndOfInputQuitsAndFlushesWhileAKillLosesUnflushedPreferences) {
