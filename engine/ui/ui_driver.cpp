@@ -193,6 +193,8 @@ UiResult UiDriver::Type(std::string_view path, const std::string& text) {
   // Typed text ends up in preferences and save files, which must stay readable.
   if (!IsValidUtf8(text)) return Refuse("bad value: text for " + target.path + " is not UTF-8");
   field->SetText(text);
+  // A listener may have quit the app, taking the field with it: there is no editing left to end.
+  if (!field) return Done("typed: " + target.path + " (the field is gone)");
   const std::string typed = field->Text();
   field->onEndEdit.Invoke(typed);
   return Done("typed: " + target.path + " " + Quote(typed));
@@ -210,12 +212,14 @@ UiResult UiDriver::SetToggle(std::string_view path, bool on) {
 UiResult UiDriver::Slide(std::string_view path, float value) {
   const World::Scope scope(world_);
   Target target = Reach(path);
-  Slider* slider = target.Use<Slider>("a slider");
-  if (slider == nullptr) return Refuse(target.refusal);
+  const Ref<Slider> slider = target.Use<Slider>("a slider");
+  if (!slider) return Refuse(target.refusal);
   if (std::isnan(value) || value < slider->MinValue() || value > slider->MaxValue()) {
     return Refuse(fmt::format("bad value: {} for {} ({}..{})", value, target.path, slider->MinValue(), slider->MaxValue()));
   }
   slider->SetValue(value);
+  // A listener may have quit the app, taking the slider with it.
+  if (!slider) return Done(fmt::format("slid: {} {} (the slider is gone)", target.path, value));
   return Done(fmt::format("slid: {} {}", target.path, slider->Value()));
 }
 

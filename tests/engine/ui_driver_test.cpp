@@ -225,4 +225,54 @@ TEST_F(UiDriverTest, ScreenListsWhatIsVisibleInHierarchyOrder) {
             "text Overlay \"Загрузка...\\nподождите\"\n");
 }
 
+// A quit button, or a field whose entry ends the session: the listener quits the world, which tears
+// every widget down at once while the driver is still acting on it.
+TEST(UiDriverQuitTest, AnActionWhoseListenerQuitsTheWorldEndsWithoutTouchingTheGoneWidget) {
+  struct Case {
+    const char* what;
+    std::function<void(Object&, engine::World&)> wire;
+    std::function<UiResult(UiDriver&)> act;
+  };
+  const auto quit = [](engine::World& world) { return [&world](auto&&...) { world.Quit(); }; };
+  const std::vector<Case> cases = {
+      {"click", [&](Object& o, engine::World& w) { o.AddComponent<Button>().onClick.AddListener(quit(w)); },
+       [](UiDriver& d) { return d.Click("Widget"); }},
+      {"hold", [&](Object& o, engine::World& w) { o.AddComponent<PointerHandlers>().onPointerDown.AddListener(quit(w)); },
+       [](UiDriver& d) { return d.Hold("Widget", 1); }},
+      {"type, on change",
+       [&](Object& o, engine::World& w) { o.AddComponent<InputField>().onValueChanged.AddListener(quit(w)); },
+       [](UiDriver& d) { return d.Type("Widget", "Ali"); }},
+      {"type, on end",
+       [&](Object& o, engine::World& w) { o.AddComponent<InputField>().onEndEdit.AddListener(quit(w)); },
+       [](UiDriver& d) { return d.Type("Widget", "Ali"); }},
+      {"toggle", [&](Object& o, engine::World& w) { o.AddComponent<Toggle>().onValueChanged.AddListener(quit(w)); },
+       [](UiDriver& d) { return d.SetToggle("Widget", true); }},
+      {"slide",
+       [&](Object& o, engine::World& w) {
+         auto& slider = o.AddComponent<Slider>();
+         slider.SetRange(0, 10);
+         slider.onValueChanged.AddListener(quit(w));
+       },
+       [](UiDriver& d) { return d.Slide("Widget", 3); }},
+      {"select",
+       [&](Object& o, engine::World& w) {
+         auto& dropdown = o.AddComponent<Dropdown>();
+         dropdown.AddOptions(std::vector<std::string>{"ru", "eu"});
+         dropdown.onValueChanged.AddListener(quit(w));
+       },
+       [](UiDriver& d) { return d.Select("Widget", 1); }},
+  };
+  for (const Case& c : cases) {
+    engine::World world;
+    const engine::World::Scope scope(world);
+    c.wire(world.CreateObject("Widget"), world);
+    UiDriver driver(world);
+
+    const UiResult result = c.act(driver);
+
+    EXPECT_TRUE(result.ok) << c.what << ": " << result.message;
+    EXPECT_TRUE(world.HasQuit()) << c.what;
+  }
+}
+
 }  // namespace
