@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace app {
@@ -36,6 +37,26 @@ CommandLine::CommandLine(std::string line) : line_(std::move(line)) {
 std::string_view CommandLine::RestAfter(std::size_t index) const {
   if (index >= restStarts_.size()) return {};
   return std::string_view(line_).substr(restStarts_[index]);
+}
+
+std::vector<LineGatherer::Line> LineGatherer::Feed(std::string_view bytes) {
+  std::vector<Line> lines;
+  while (!bytes.empty()) {
+    const std::size_t newline = bytes.find('\n');
+    const std::string_view part = bytes.substr(0, newline);
+    const std::size_t room = kLongestCommandLine + 1 - std::min(pending_.text.size(), kLongestCommandLine + 1);
+    pending_.text.append(part.substr(0, room));
+    pending_.length += part.size();
+    if (newline == std::string_view::npos) break;
+    lines.push_back(std::exchange(pending_, Line{}));
+    bytes.remove_prefix(newline + 1);
+  }
+  return lines;
+}
+
+std::optional<LineGatherer::Line> LineGatherer::Finish() {
+  if (pending_.length == 0) return std::nullopt;
+  return std::exchange(pending_, Line{});
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,26 @@ class CommandLine {
   std::vector<std::string> words_;
   std::vector<std::size_t> restStarts_;  // where the rest after each word begins in line_
   bool unterminated_ = false;
+};
+
+// Gathers input bytes into lines. Of a line longer than kLongestCommandLine only the first
+// kLongestCommandLine + 1 bytes are kept, so a runaway line costs neither memory nor time; its whole
+// length is counted for the refusal.
+class LineGatherer {
+ public:
+  struct Line {
+    std::string text;
+    std::size_t length = 0;  // as it was sent, before anything was dropped
+    [[nodiscard]] bool TooLong() const { return length > kLongestCommandLine; }
+  };
+
+  // The lines that bytes complete, in order.
+  std::vector<Line> Feed(std::string_view bytes);
+  // The unfinished last line at the end of input, if it holds anything.
+  std::optional<Line> Finish();
+
+ private:
+  Line pending_;
 };
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -70,6 +73,15 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::path(home) / ".local" / "share" / "kestrin";
   }
   return std::filesystem::current_path() / "kestrin-data";
+}
+
+bool PrepareDataDir(const std::filesystem::path& dataDir, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  if (!ec && !std::filesystem::is_directory(dataDir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (!ec && ::access(dataDir.c_str(), W_OK | X_OK) != 0) ec = std::error_code(errno, std::generic_category());
+  if (ec && error != nullptr) *error = ec.message();
+  return !ec;
 }
 
 Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
@@ -133,27 +145,34 @@ void Console::StepAll(double seconds) {
 
 void Console::Refuse(const std::string& message) { out_ << "refused: " << message << '\n'; }
 
-bool Console::Execute(const std::string& line) {
+bool Console::Execute(const std::string& line) { return Execute(LineGatherer::Line{line, line.size()}); }
+
+bool Console::Execute(const LineGatherer::Line& line) {
   if (quit_) return false;
-  if (line.size() > kLongestCommandLine) {
-    Refuse(fmt::format("line too long ({} bytes, at most {})", line.size(), kLongestCommandLine));
+  if (line.TooLong()) {
+    Refuse(fmt::format("line too long ({} bytes, at most {})", line.length, kLongestCommandLine));
     return true;
   }
-  const CommandLine parsed(line);
+  const CommandLine parsed(line.text);
   const std::vector<std::string>& words = parsed.Words();
   if (words.empty() || words.front().starts_with('#')) return true;
   if (parsed.Unterminated()) {
-    Refuse("unterminated quote: " + line);
+    Refuse("unterminated quote: " + line.text);
     return true;
   }
   const std::vector<std::string> args(words.begin() + 1, words.end());
   Run(words.front(), args, std::string(parsed.RestAfter(1)));
+  // The game can close itself (its own quit button); once every device has, the console is done.
+  if (std::all_of(worlds_.begin(), worlds_.end(), [](const auto& world) { return world->HasQuit(); })) Quit();
   return !quit_;
 }
 
 void Console::Run(const std::string& command, const std::vector<std::string>& args,
                   const std::string& textAfterPath) {
   engine::World& world = CurrentWorld();
+  if (world.HasQuit() && command != "player" && command != "help" && command != "quit") {
+    return Refuse(fmt::format("player {} has left the game (try player N)", current_ + 1));
+  }
   const engine::World::Scope scope(world);
   engine::ui::UiDriver driver(world, [this](double seconds) { StepAll(seconds); });
   auto need = [&](std::size_t count, const char* usage) {
@@ -282,8 +301,14 @@ void Console::Quit() {
 }
 
 void Console::RunScript(std::istream& in) {
-  std::string line;
-  while (!quit_ && std::getline(in, line)) Execute(line);
+  LineGatherer gatherer;
+  char c = 0;
+  // A byte at a time: the stream's own buffer makes that cheap, and a pipe is never waited on
+  // for more than the next line.
+  while (!quit_ && in.get(c)) {
+    for (const LineGatherer::Line& line : gatherer.Feed(std::string_view(&c, 1))) Execute(line);
+  }
+  if (const auto unfinished = gatherer.Finish(); unfinished && !quit_) Execute(*unfinished);
   Quit();
 }
 
@@ -294,7 +319,7 @@ void Console::RunInteractive() {
     out_ << (worlds_.size() > 1 ? "p" + std::to_string(current_ + 1) : std::string()) << "> " << std::flush;
   };
   prompt();
-  std::string pending;
+  LineGatherer gatherer;
   while (!quit_) {
     const int fps = CurrentWorld().TargetFrameRate() > 0 ? CurrentWorld().TargetFrameRate() : 60;
     pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -307,15 +332,13 @@ void Console::RunInteractive() {
     char buffer[1024];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);
     if (count <= 0) break;  // end of input
-    pending.append(buffer, static_cast<std::size_t>(count));
-    std::size_t newline = 0;
-    while (!quit_ && (newline = pending.find('\n')) != std::string::npos) {
-      const std::string line = pending.substr(0, newline);
-      pending.erase(0, newline + 1);
+    for (const LineGatherer::Line& line : gatherer.Feed(std::string_view(buffer, static_cast<std::size_t>(count)))) {
+      if (quit_) break;
       Execute(line);
       if (!quit_) prompt();
     }
   }
+  if (const auto unfinished = gatherer.Finish(); unfinished && !quit_) Execute(*unfinished);
   Quit();
 }
 

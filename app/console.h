@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "engine/device/device_profile.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ class Console {
 
   // Runs one command line; false once the app has quit.
   bool Execute(const std::string& line);
+  bool Execute(const LineGatherer::Line& line);
   // Commands from a stream, time passing only on `wait` (and one frame per command). End of
   // input quits like the app does.
   void RunScript(std::istream& in);
@@ -64,5 +66,8 @@ class Console {
 
 // Where the game keeps its data when no folder is given: under the user's data home.
 std::filesystem::path DefaultDataDir();
+// Makes the data folder when it is missing; false, and why in *error, when it is not a folder the
+// game can keep its data in (a start there would lose everything the player does).
+bool PrepareDataDir(const std::filesystem::path& dataDir, std::string* error);
 
 }  // namespace app

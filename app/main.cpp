@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!language.empty()) options.device.language = language;
+  if (std::string error; !app::PrepareDataDir(options.dataDir, &error)) {
+    std::cerr << "--data-dir " << options.dataDir.string() << ": " << error << '\n';
+    return 2;
+  }
 
   app::Console console(options, std::cout);
   if (!script.empty()) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -59,10 +60,13 @@ class UiEvent {
   // skipped, since their owner may be on its way out. A member listener whose component or object
   // is gone is skipped too.
   void Invoke(Args... args) const {
+    // A listener may free what the arguments refer to (a field's own text, when it quits the app),
+    // so the later ones are handed copies.
+    const std::tuple<std::decay_t<Args>...> kept(args...);
     auto snapshot = persistent_;
     snapshot.insert(snapshot.end(), runtime_.begin(), runtime_.end());
     for (const auto& listener : snapshot) {
-      if (!listener->removed) listener->Call(args...);
+      if (!listener->removed) std::apply([&](const auto&... values) { listener->Call(values...); }, kept);
     }
   }
 

@@ -75,3 +75,27 @@ TEST(CommandLineTest, SplitsALineOfManyWordsWithEveryRestPointingIntoTheLine) {
 }
 
 }  // namespace
+
+TEST(LineGathererTest, LinesAcrossFeedsAndAnOverlongLineKeptShortWithItsLength) {
+  app::LineGatherer gatherer;
+  EXPECT_TRUE(gatherer.Feed("scr").empty());
+  auto lines = gatherer.Feed("een\n\nwait 1\nprefs");
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0].text, "screen");
+  EXPECT_EQ(lines[1].text, "");
+  EXPECT_EQ(lines[2].text, "wait 1");
+  EXPECT_FALSE(lines[2].TooLong());
+
+  const std::string chunk(1000, 'x');
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(gatherer.Feed(chunk).empty());
+  lines = gatherer.Feed("\nquit");
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].length, 5U + 300'000U);
+  EXPECT_TRUE(lines[0].TooLong());
+  EXPECT_EQ(lines[0].text.size(), app::kLongestCommandLine + 1) << "the rest of a runaway line is not kept";
+
+  const auto last = gatherer.Finish();
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->text, "quit");
+  EXPECT_FALSE(gatherer.Finish().has_value());
+}

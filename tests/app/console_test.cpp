@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "app/command_line.h"
@@ -22,6 +23,9 @@ void InstallTestContent(engine::World& world) {
     auto& button = w.CreateObject("Save", &canvas).AddComponent<engine::ui::Button>();
     button.onClick.AddPersistentListener([] { services::Storage::Current().Prefs().SetInt("clicks", 1); });
     w.CreateObject("Name", &canvas).AddComponent<engine::ui::InputField>();
+    // The game's own quit button.
+    auto& leave = w.CreateObject("Leave", &canvas).AddComponent<engine::ui::Button>();
+    leave.onClick.AddPersistentListener([] { engine::World::Current().Quit(); });
     w.CreateObject("Main Camera").AddComponent<engine::render::Camera>();
   });
   world.Scenes().Register("Other", [](engine::World&) {});
@@ -143,6 +147,36 @@ TEST_F(ConsoleTest, PlayersHaveTheirOwnWorldsAndTimePassesForAll) {
   Do("wait 1");
   EXPECT_NEAR(console_->WorldOf(1).GetClock().UnscaledTime() - before, 1.0, 1e-6);
   EXPECT_NEAR(console_->WorldOf(1).GetClock().UnscaledTime(), console_->WorldOf(2).GetClock().UnscaledTime(), 1e-9);
+}
+
+TEST_F(ConsoleTest, AScriptLineOfAnyLengthIsRefusedWithItsLengthAndTheNextLinesRun) {
+  Start();
+  const std::string script = "type Canvas/Name " + std::string(300'000, 'x') + "\nclick Canvas/Save\nprefs clicks";
+  EXPECT_EQ(Run(script), "refused: line too long (300017 bytes, at most 65536)\nok\nclicks = int 1\n");
+  EXPECT_TRUE(console_->HasQuit()) << "end of input";
+}
+
+TEST_F(ConsoleTest, AGameThatClosesItselfEndsTheConsoleOnceEveryPlayerHasLeft) {
+  Start(2);
+  EXPECT_EQ(Do("click Canvas/Leave"), "ok\n");
+  EXPECT_FALSE(console_->HasQuit()) << "player 2 still plays";
+  EXPECT_EQ(Do("screen"), "refused: player 1 has left the game (try player N)\n");
+  EXPECT_EQ(Do("player 2"), "player 2\n");
+  EXPECT_EQ(Do("click Canvas/Save"), "ok\n");
+  Do("click Canvas/Leave");
+  EXPECT_TRUE(console_->HasQuit());
+}
+
+TEST(DataDirTest, AMissingFolderIsMadeAndAFileInItsPlaceIsRefused) {
+  testing_support::TempDir dir;
+  std::string error;
+  EXPECT_TRUE(app::PrepareDataDir(dir.Path() / "a" / "b", &error)) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path() / "a" / "b"));
+
+  std::ofstream(dir.Path() / "file") << "x";
+  EXPECT_FALSE(app::PrepareDataDir(dir.Path() / "file", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(app::PrepareDataDir(dir.Path() / "file" / "below", &error));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,17 @@ TEST_F(UiEventTest, ListenerOfADestroyedComponentIsSkipped) {
   Frames();
   event_.Invoke();
   EXPECT_EQ(Take(), (std::vector<std::string>{"kept.click"}));
+}
+
+TEST_F(UiEventTest, LaterListenersGetTheValueEvenWhenAnEarlierOneFreesItsHolder) {
+  // A field's text is passed by reference; a listener that quits the app frees the field.
+  UiEvent<const std::string&> changed;
+  auto holder = std::make_unique<std::string>("typed text that does not fit a small string buffer");
+  changed.AddListener([&](const std::string&) { holder.reset(); });
+  changed.AddListener([&](const std::string& text) { journal_.push_back(text); });
+
+  changed.Invoke(*holder);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"typed text that does not fit a small string buffer"}));
 }
 
 }  // namespace
