@@ -50,6 +50,19 @@ float Grip(float slip, float extremumSlip, float extremumValue, float asymptoteS
   return extremumValue + (asymptoteValue - extremumValue) * t;
 }
 
+// Up from the ground the car stands on: the mean normal under its wheels on the ground, against
+// gravity in the air, so a jump keeps its fall.
+btVector3 GroundNormal(const btRaycastVehicle& vehicle, const btVector3& gravity, const btVector3& carUp) {
+  btVector3 normal(0, 0, 0);
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    const btWheelInfo::RaycastInfo& contact = vehicle.getWheelInfo(i).m_raycastInfo;
+    if (contact.m_isInContact) normal += contact.m_contactNormalWS;
+  }
+  if (normal.length2() > 1e-6) return normal.normalized();
+  if (gravity.length2() > 1e-6) return -gravity.normalized();
+  return carUp;
+}
+
 std::vector<Gear> DefaultGears(float topSpeed) {
   constexpr float kShares[] = {0.22f, 0.36f, 0.5f, 0.65f, 0.82f, 1.f};
   constexpr float kRatios[] = {3.5f, 2.3f, 1.7f, 1.3f, 1.05f, 0.85f};
@@ -889,9 +902,13 @@ void CarController::Drive(double dt) {
   // the same step's gravity, and a car at rest reads still.
   if (!chassis.isActive()) return;
   vehicle.updateVehicle(dt);
+  // The top speed holds over the ground only; what the car falls or climbs off it stays its own.
   const btVector3 after = chassis.getLinearVelocity();
+  const btVector3 normal = GroundNormal(vehicle, state.dynamics->getGravity(), ToBullet(up));
+  const btVector3 across = normal * after.dot(normal);
+  const btVector3 along = after - across;
   const btScalar limit = topSpeed_ / kKmhPerMetrePerSecond;
-  if (after.length() > limit) chassis.setLinearVelocity(after * (limit / after.length()));
+  if (along.length2() > limit * limit) chassis.setLinearVelocity(across + along * (limit / along.length()));
 }
 
 void CarController::OnUpdate() { UpdateLights(); }

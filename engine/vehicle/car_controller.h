@@ -118,7 +118,7 @@ class CarController : public Component {
   // Seconds-ish: how slowly the engine's speed follows the throttle off the clutch (> 0).
   [[nodiscard]] float EngineInertia() const { return engineInertia_; }
   void SetEngineInertia(float inertia);
-  // km/h; the car never goes faster, under power or not.
+  // km/h over the ground; the car never goes faster along it, under power or not. A fall is not held.
   [[nodiscard]] float TopSpeed() const { return topSpeed_; }
   void SetTopSpeed(float kmh);
   // Newton-metres per braked wheel at full brake.

@@ -12,6 +12,7 @@
 #include "engine/core/static_event.h"
 #include "engine/time/routine.h"
 #include "game/vehicle/car_info.h"
+#include "game/vehicle/stored_value.h"
 
 namespace engine {
 class Object;
@@ -55,6 +56,11 @@ class CarManager : public engine::Component {
   static inline const engine::StaticEvent<> OnEmptyFlashlight;
   // The active player car can lower a tow lift.
   static inline const engine::StaticEvent<bool> OnTowLiftAvailable;
+
+  // What the look accepts from the preferences: all the garage can store, with room to spare. A
+  // gloss above 1 is the look routine's to cap.
+  static constexpr StoredRange<float> SmoothnessRange{0.F, 2.F};
+  static constexpr StoredRange<float> MetallicRange{0.F, 1.F};
 
   CarInfo CarData;
 

@@ -1,8 +1,10 @@
 // The car's look: paint, tint, parts, wheels and the appearance string.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -56,11 +58,15 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
   }
 }
 
+// Whole text only; "nan" and "inf" are no numbers for a look.
 template <class Number>
 bool ParseNumber(std::string_view text, Number& value) {
   Number parsed{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (error != std::errc() || end != text.data() + text.size()) return false;
+  if constexpr (std::is_floating_point_v<Number>) {
+    if (!std::isfinite(parsed)) return false;
+  }
   value = parsed;
   return true;
 }
@@ -138,26 +144,30 @@ void CarManager::ReadLookPreferences() {
   const services::Preferences& prefs = services::Storage::Current().Prefs();
   const std::string& car = CarData.name;
   auto key = [&car](std::string_view suffix) { return GlobalGameConstants::CarKey(car, suffix); };
-  auto floatOr = [&prefs](const std::string& name, float fallback) {
-    return prefs.HasKey(name) ? prefs.GetFloat(name, fallback) : fallback;
+  auto floatOr = [&prefs](const std::string& name, float fallback, StoredRange<float> range) {
+    if (!prefs.HasKey(name)) return fallback;
+    return CheckStoredValue("[CarManager]", name, prefs.GetFloat(name, fallback), fallback, range);
   };
 
   if (prefs.HasKey(key(GlobalGameConstants::BodyColor))) {
     ReadColor(prefs.GetString(key(GlobalGameConstants::BodyColor), "000000"), CarData.color);
-    CarData.smoothness = floatOr(key(GlobalGameConstants::Smoothness), 0.8F);
-    CarData.metallic = floatOr(key(GlobalGameConstants::Metallic), 0.F);
+    CarData.smoothness = floatOr(key(GlobalGameConstants::Smoothness), 0.8F, SmoothnessRange);
+    CarData.metallic = floatOr(key(GlobalGameConstants::Metallic), 0.F, MetallicRange);
   }
   if (prefs.HasKey(key(GlobalGameConstants::WindowColor))) {
     ReadColor(prefs.GetString(key(GlobalGameConstants::WindowColor), "000000"), CarData.windowColor);
-    CarData.windowSmoothness = floatOr(key(GlobalGameConstants::WindowSmoothness), 1.F);
-    CarData.windowMetallic = floatOr(key(GlobalGameConstants::WindowMetallic), 0.F);
+    CarData.windowSmoothness = floatOr(key(GlobalGameConstants::WindowSmoothness), 1.F, SmoothnessRange);
+    CarData.windowMetallic = floatOr(key(GlobalGameConstants::WindowMetallic), 0.F, MetallicRange);
   }
   if (prefs.HasKey(key(GlobalGameConstants::CarWheelColor))) {
     ReadColor(prefs.GetString(key(GlobalGameConstants::CarWheelColor), "000000"), CarData.WheelColor);
   }
   CarData.WheelFormNumber = PlayerPrefsManager::GetInt(key(GlobalGameConstants::CarWheelNumber), CarData.WheelFormNumber);
-  CarData.WheelFormSize = static_cast<float>(PlayerPrefsManager::GetInt(
-      key(GlobalGameConstants::CarWheelSize), static_cast<int>(CarData.WheelFormSize)));
+  if (const std::string size = key(GlobalGameConstants::CarWheelSize); prefs.HasKey(size)) {
+    const int current = static_cast<int>(CarData.WheelFormSize);
+    const int stored = PlayerPrefsManager::GetInt(size, current);
+    CarData.WheelFormSize = static_cast<float>(CheckStoredValue("[CarManager]", size, stored, current, CarWheel::SizeRange));
+  }
   CarData.AntennaIndex = PlayerPrefsManager::GetInt(key(GlobalGameConstants::AntennaIndex), 0);
   CarData.SpoilerIndex = PlayerPrefsManager::GetInt(key(GlobalGameConstants::SpoilerIndex), CarData.SpoilerIndex);
   CarData.FlashlightIndex = PlayerPrefsManager::GetInt(key(GlobalGameConstants::FlashlightIndex), 0);

@@ -32,8 +32,9 @@ void CarWheel::UpdateWheel() {
   if (!_car) return;
   const std::string& car = _car->CarData.name;
   OnChangeWheelForm(PlayerPrefsManager::GetInt(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelNumber), 0));
-  OnChangeWheelSize(static_cast<float>(
-      PlayerPrefsManager::GetInt(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelSize), 0)));
+  const std::string sizeKey = GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelSize);
+  const int size = CheckStoredValue("[CarWheel]", sizeKey, PlayerPrefsManager::GetInt(sizeKey, 0), 0, SizeRange);
+  OnChangeWheelSize(static_cast<float>(size));
   const std::string stored =
       PlayerPrefsManager::GetString(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelColor), "000000");
   // An unreadable text keeps the paint the wheel has.

@@ -6,6 +6,7 @@
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/vehicle/stored_value.h"
 
 namespace engine {
 class Object;
@@ -23,6 +24,9 @@ class CarManager;
 // tuning windows' previews while enabled.
 class CarWheel : public engine::Component {
  public:
+  // The size is a blend-shape weight; the size window stores whole numbers in this range.
+  static constexpr StoredRange<int> SizeRange{0, 100};
+
   engine::Ref<CarManager> _car;
   engine::Ref<engine::Object> _wheel;
   // Index = wheel form.

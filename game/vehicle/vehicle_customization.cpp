@@ -78,31 +78,45 @@ void VehicleCustomization::LoadStats(CarController* vehicle) {
   Preferences access(prefs);
   VehicleCustomizationStore store(access);
   auto key = [&name](std::string_view suffix) { return GlobalGameConstants::CarKey(name, suffix); };
-  auto readFloat = [&](std::string_view suffix, float current) { return prefs.GetFloat(key(suffix), current); };
+  // Without the key the car keeps what it has; a stored value is checked before it reaches the car.
+  auto readFloat = [&](std::string_view suffix, float current, StoredRange<float> range) {
+    const std::string stored = key(suffix);
+    if (!prefs.HasKey(stored)) return current;
+    return CheckStoredValue("[VehicleCustomization]", stored, prefs.GetFloat(stored, current), current, range);
+  };
   auto readBool = [&](std::string_view suffix, bool current) { return store.GetBool(key(suffix), current); };
 
   // Cambers first, then distances, springs and dampers, front before rear.
   for (const Axle& axle : kAxles) {
-    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) axle.setCamber(*vehicle, readFloat(axle.camber, wheel->Camber()));
-  }
-  for (const Axle& axle : kAxles) {
     if (const Wheel* wheel = vehicle->WheelAt(axle.left)) {
-      axle.setDistance(*vehicle, readFloat(axle.distance, wheel->SuspensionDistance()));
+      axle.setCamber(*vehicle, readFloat(axle.camber, wheel->Camber(), CamberRange));
     }
   }
   for (const Axle& axle : kAxles) {
-    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) axle.setSpring(*vehicle, readFloat(axle.spring, wheel->Spring()));
+    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) {
+      axle.setDistance(*vehicle, readFloat(axle.distance, wheel->SuspensionDistance(), SuspensionDistanceRange));
+    }
   }
   for (const Axle& axle : kAxles) {
-    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) axle.setDamper(*vehicle, readFloat(axle.damper, wheel->Damper()));
+    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) {
+      axle.setSpring(*vehicle, readFloat(axle.spring, wheel->Spring(), SpringRange));
+    }
   }
-  VehicleCustomizationStore::SetMaximumSpeed(*vehicle, readFloat(MaximumSpeed, vehicle->TopSpeed()));
-  VehicleCustomizationStore::SetMaximumBrake(*vehicle, readFloat(MaximumBrake, vehicle->BrakeTorque()));
-  VehicleCustomizationStore::SetMaximumTorque(*vehicle, readFloat(MaximumTorque, vehicle->MaxEngineTorque()));
+  for (const Axle& axle : kAxles) {
+    if (const Wheel* wheel = vehicle->WheelAt(axle.left)) {
+      axle.setDamper(*vehicle, readFloat(axle.damper, wheel->Damper(), DamperRange));
+    }
+  }
+  VehicleCustomizationStore::SetMaximumSpeed(*vehicle, readFloat(MaximumSpeed, vehicle->TopSpeed(), MaximumSpeedRange));
+  VehicleCustomizationStore::SetMaximumBrake(*vehicle,
+                                             readFloat(MaximumBrake, vehicle->BrakeTorque(), MaximumBrakeRange));
+  VehicleCustomizationStore::SetMaximumTorque(*vehicle,
+                                              readFloat(MaximumTorque, vehicle->MaxEngineTorque(), MaximumTorqueRange));
   VehicleCustomizationStore::SetDrivetrainMode(*vehicle, engine::vehicle::DriveType::AWD);
   VehicleCustomizationStore::SetGearShiftingThreshold(
-      *vehicle, readFloat(GearShiftingThreshold, vehicle->GearShiftingThreshold()));
-  VehicleCustomizationStore::SetClutchingThreshold(*vehicle, readFloat(ClutchingThreshold, vehicle->ClutchingThreshold()));
+      *vehicle, readFloat(GearShiftingThreshold, vehicle->GearShiftingThreshold(), ThresholdRange));
+  VehicleCustomizationStore::SetClutchingThreshold(
+      *vehicle, readFloat(ClutchingThreshold, vehicle->ClutchingThreshold(), ThresholdRange));
   VehicleCustomizationStore::SetCounterSteering(*vehicle, readBool(CounterSteering, vehicle->CounterSteering()));
   VehicleCustomizationStore::SetABS(*vehicle, readBool(ABS, vehicle->ABS()));
   VehicleCustomizationStore::SetESP(*vehicle, readBool(ESP, vehicle->ESP()));

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/std.h>
@@ -19,6 +22,8 @@ namespace fs = std::filesystem;
 
 // Enough for many kept copies within one second; a bound so a broken folder cannot spin us forever.
 constexpr int kMaxNameAttempts = 1000;
+// mkostemp's "XXXXXX": letters and digits.
+constexpr size_t kTemporaryRandomSize = 6;
 
 std::string ErrorText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -71,6 +76,60 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// The name of target's temporary files, before the random part.
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
+
+bool IsTemporaryOf(std::string_view name, std::string_view prefix) {
+  return name.size() == prefix.size() + kTemporaryRandomSize && name.starts_with(prefix) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// "<prefix><stamp><suffix>" for the first attempt, "<prefix><stamp>-<attempt><suffix>" after.
+fs::path KeptName(const fs::path& folder, std::string_view prefix, const std::string& stamp, std::string_view suffix,
+                  int attempt) {
+  return folder / (attempt == 1 ? fmt::format("{}{}{}", prefix, stamp, suffix)
+                                : fmt::format("{}{}-{}{}", prefix, stamp, attempt, suffix));
+}
+
+// Whether name is one KeptName gives for some stamp and attempt.
+bool IsKeptName(std::string_view name, std::string_view prefix, std::string_view suffix) {
+  if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix)) {
+    return false;
+  }
+  std::string_view stamp = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  constexpr size_t kStampSize = 15;  // "YYYYMMDD-HHMMSS"
+  if (stamp.size() < kStampSize || !IsAllDigits(stamp.substr(0, 8)) || stamp[8] != '-' ||
+      !IsAllDigits(stamp.substr(9, 6))) {
+    return false;
+  }
+  stamp.remove_prefix(kStampSize);
+  return stamp.empty() || (stamp[0] == '-' && IsAllDigits(stamp.substr(1)));
+}
+
+// An earlier copy KeptName named in folder that holds exactly contents.
+std::optional<fs::path> FindKeptCopy(const fs::path& folder, std::string_view prefix, std::string_view suffix,
+                                     std::string_view contents) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsKeptName(name, prefix, suffix)) continue;
+    std::error_code entryError;
+    if (it->symlink_status(entryError).type() != fs::file_type::regular ||
+        it->file_size(entryError) != contents.size()) {
+      continue;
+    }
+    if (ReadWholeFile(it->path()) == contents) return folder / name;
+  }
+  return std::nullopt;
+}
+
 // A synced temporary file beside target holding contents.
 std::optional<fs::path> WriteTemporary(const fs::path& target, std::string_view contents, std::string* error) {
   if (target.filename().empty()) {
@@ -84,7 +143,7 @@ std::optional<fs::path> WriteTemporary(const fs::path& target, std::string_view 
     Report(error, fmt::format("cannot create folder {}: {}", folder, ec.message()));
     return std::nullopt;
   }
-  std::string temporary = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  std::string temporary = (folder / (TemporaryPrefix(target) + std::string(kTemporaryRandomSize, 'X'))).string();
   FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
   if (fd.Get() < 0) {
     Report(error, fmt::format("cannot create a temporary file in {}: {}", folder, ErrorText(errno)));
@@ -140,16 +199,34 @@ bool WriteFileAtomically(const fs::path& file, std::string_view contents, std::s
   return true;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& file) {
-  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadWholeFile(const fs::path& file, std::string* error) {
+  // Checked before opening: opening a pipe waits for a writer, which may never come.
   struct stat info {};
-  if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (::stat(file.c_str(), &info) != 0) {
+    Report(error, fmt::format("it cannot be opened: {}", ErrorText(errno)));
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    Report(error, "not a regular file");
+    return std::nullopt;
+  }
+  // Without blocking and checked again, in case something else took its place in between.
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.Get() < 0) {
+    Report(error, fmt::format("it cannot be opened: {}", ErrorText(errno)));
+    return std::nullopt;
+  }
+  if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Report(error, "not a regular file");
+    return std::nullopt;
+  }
   std::string contents;
   char buffer[16384];
   while (true) {
     const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
+      Report(error, fmt::format("it cannot be read: {}", ErrorText(errno)));
       return std::nullopt;
     }
     if (got == 0) return contents;
@@ -158,10 +235,10 @@ std::optional<std::string> ReadWholeFile(const fs::path& file) {
 }
 
 fs::path KeepAside(const fs::path& file) {
-  const std::string base = file.filename().string() + ".unreadable-" + KeepAsideStamp();
-  const fs::path folder = file.parent_path();
+  const std::string prefix = file.filename().string() + ".unreadable-";
+  const std::string stamp = KeepAsideStamp();
   return MoveToFreeName(file, [&](int attempt) {
-           return folder / (attempt == 1 ? base : fmt::format("{}-{}", base, attempt));
+           return KeptName(file.parent_path(), prefix, stamp, "", attempt);
          }).first;
 }
 
@@ -190,6 +267,52 @@ bool KeepUnreadableAside(const fs::path& file, std::string_view what, std::strin
                                     what, file, reason, kept));
   }
   return !kept.empty();
+}
+
+std::optional<fs::path> KeepCopy(const fs::path& folder, std::string_view prefix, std::string_view suffix,
+                                 std::string_view contents, std::string* error) {
+  if (std::optional<fs::path> kept = FindKeptCopy(folder, prefix, suffix, contents)) return kept;
+  const std::string stamp = KeepAsideStamp();
+  return WriteFileUnderFreeName([&](int attempt) { return KeptName(folder, prefix, stamp, suffix, attempt); },
+                                contents, error);
+}
+
+bool CopyPartlyReadableAside(const fs::path& file, std::string_view contents, std::string_view what,
+                             const std::function<void(const std::string&)>& warn) {
+  std::string error;
+  const std::optional<fs::path> kept =
+      KeepCopy(file.parent_path(), file.filename().string() + ".unreadable-", "", contents, &error);
+  if (warn) {
+    warn(kept ? fmt::format("{} {}: what could not be read was skipped; the file as it stood is kept as {}", what,
+                            file, *kept)
+              : fmt::format("{} {}: what could not be read was skipped, but the file could not be copied aside ({}); "
+                            "it will not be written over",
+                            what, file, error));
+  }
+  return kept.has_value();
+}
+
+void RemoveStaleTemporaries(const fs::path& file, std::string_view what,
+                            const std::function<void(const std::string&)>& warn) {
+  if (file.filename().empty()) return;
+  const std::string prefix = TemporaryPrefix(file);
+  std::vector<fs::path> stale;
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (IsTemporaryOf(it->path().filename().string(), prefix) &&
+        it->symlink_status(typeError).type() == fs::file_type::regular) {
+      stale.push_back(it->path());
+    }
+  }
+  // Never renamed over the file, so the write they belonged to never happened.
+  for (const fs::path& temporary : stale) {
+    std::error_code removeError;
+    if (!fs::remove(temporary, removeError) && removeError && warn) {
+      warn(fmt::format("{} {}: stale temporary file {} could not be removed: {}", what, file, temporary,
+                       removeError.message()));
+    }
+  }
 }
 
 std::string KeepAsideStamp() {

@@ -1,23 +1,30 @@
 #include "services/storage/preferences.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
+#include <fmt/std.h>
 #include <nlohmann/json.hpp>
 
 #include "services/storage/atomic_file.h"
+#include "services/storage/stored_json.h"
 
 namespace services {
 namespace {
 
 using nlohmann::json;
+// In the file's order, so that of a key in two sections the first one read is kept.
+using nlohmann::ordered_json;
 
-constexpr const char* kSections[] = {"int", "float", "string"};  // in the order of Preferences::Value
+constexpr std::string_view kSections[] = {"int", "float", "string"};  // in the order of Preferences::Value
 
-std::optional<int> AsInt(const json& value) {
+std::optional<int> AsInt(const ordered_json& value) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
     if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(number);
@@ -32,7 +39,7 @@ std::optional<int> AsInt(const json& value) {
   return std::nullopt;
 }
 
-std::optional<float> AsFloat(const json& value) {
+std::optional<float> AsFloat(const ordered_json& value) {
   if (!value.is_number()) return std::nullopt;
   const auto number = static_cast<float>(value.get<double>());
   if (!std::isfinite(number)) return std::nullopt;
@@ -52,6 +59,7 @@ std::string Quoted(const std::string& text) { return json(text).dump(-1, ' ', fa
 }  // namespace
 
 Preferences::Preferences(std::filesystem::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) {
+  RemoveStaleTemporaries(file_, "Preferences file", warn_);
   Load();
 }
 
@@ -59,48 +67,50 @@ void Preferences::Load() {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
 
-  const std::optional<std::string> text = ReadWholeFile(file_);
   std::string fault;
-  std::map<std::string, Value> loaded;
-  if (!text) {
-    fault = "it cannot be opened";
-  } else if (const json document = json::parse(*text, nullptr, false); document.is_discarded()) {
-    fault = "not valid JSON";
-  } else if (!document.is_object()) {
-    fault = "not a JSON object";
-  } else {
-    for (const auto& [section, members] : document.items()) {
-      if (section != "int" && section != "float" && section != "string") {
-        fault = fmt::format("unknown section \"{}\"", section);
-      } else if (!members.is_object()) {
-        fault = fmt::format("section \"{}\" is not an object", section);
-      } else {
-        for (const auto& [key, member] : members.items()) {
-          std::optional<Value> value;
-          if (section == "int") {
-            if (const auto number = AsInt(member)) value = *number;
-          } else if (section == "float") {
-            if (const auto number = AsFloat(member)) value = *number;
-          } else if (member.is_string()) {
-            value = member.get<std::string>();
-          }
-          if (!value) {
-            fault = fmt::format("\"{}\" is not a valid {}", key, section);
-          } else if (!loaded.emplace(key, std::move(*value)).second) {
-            fault = fmt::format("\"{}\" has two types", key);
-          }
-          if (!fault.empty()) break;
-        }
-      }
-      if (!fault.empty()) break;
-    }
-  }
-
-  if (!fault.empty()) {
+  const std::optional<std::string> text = ReadWholeFile(file_, &fault);
+  const ordered_json document =
+      text ? ParseStoredJson<ordered_json>(*text, fault) : ordered_json(ordered_json::value_t::discarded);
+  if (!document.is_discarded() && !document.is_object()) fault = "not a JSON object";
+  if (!document.is_object()) {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Preferences file", fault, warn_);
     return;
   }
-  values_ = std::move(loaded);
+
+  // What cannot be read is left out and the rest kept: one bad entry must not cost a player the others.
+  bool skipped = false;
+  const auto skip = [&](const std::string& what) {
+    Warning(fmt::format("Preferences file {}: {}, skipped", file_, what));
+    skipped = true;
+  };
+  for (const auto& [section, members] : document.items()) {
+    const auto* kind = std::find(std::begin(kSections), std::end(kSections), section);
+    if (kind == std::end(kSections)) {
+      skip(fmt::format("unknown section \"{}\"", section));
+      continue;
+    }
+    if (!members.is_object()) {
+      skip(fmt::format("section \"{}\" is not an object", section));
+      continue;
+    }
+    for (const auto& [key, member] : members.items()) {
+      std::optional<Value> value;
+      if (*kind == "int") {
+        if (const auto number = AsInt(member)) value = *number;
+      } else if (*kind == "float") {
+        if (const auto number = AsFloat(member)) value = *number;
+      } else if (member.is_string()) {
+        value = member.get<std::string>();
+      }
+      if (!value) {
+        skip(fmt::format("\"{}\" is not a valid {}", key, section));
+      } else if (!values_.emplace(key, std::move(*value)).second) {
+        skip(fmt::format("\"{}\" in section \"{}\" is already in an earlier one", key, section));
+      }
+    }
+  }
+  // The file stays as it is until the next save; the copy keeps what that save leaves out.
+  if (skipped) mustNotWrite_ = !CopyPartlyReadableAside(file_, *text, "Preferences file", warn_);
 }
 
 template <class T>
@@ -162,9 +172,9 @@ bool Preferences::Save() {
     return false;
   }
   json document = json::object();
-  for (const char* section : kSections) document[section] = json::object();
+  for (const std::string_view section : kSections) document[std::string(section)] = json::object();
   for (const auto& [key, value] : values_) {
-    json& section = document[kSections[value.index()]];
+    json& section = document[std::string(kSections[value.index()])];
     if (const int* whole = std::get_if<int>(&value)) {
       section[key] = *whole;
     } else if (const float* number = std::get_if<float>(&value)) {

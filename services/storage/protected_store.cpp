@@ -6,11 +6,13 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <fmt/std.h>
 #include <nlohmann/json.hpp>
 #include <sodium.h>
 
 #include "services/storage/atomic_file.h"
 #include "services/storage/preferences.h"
+#include "services/storage/stored_json.h"
 
 namespace services {
 namespace {
@@ -70,6 +72,8 @@ std::string Seal(const std::string& name, const std::variant<int, std::string>& 
 // The entry, or nothing when the text was not sealed under this key or was changed since.
 std::optional<std::pair<std::string, std::variant<int, std::string>>> Open(const std::string& text,
                                                                           const std::array<unsigned char, 32>& key) {
+  // Nothing to open, and an empty buffer would hand the decoder no address to write to.
+  if (text.empty()) return std::nullopt;
   Bytes sealed(text.size());
   size_t sealedSize = 0;
   if (sodium_base642bin(sealed.data(), sealed.size(), text.data(), text.size(), nullptr, &sealedSize, nullptr,
@@ -107,6 +111,8 @@ ProtectedStore::ProtectedStore(std::filesystem::path file, std::filesystem::path
     : file_(std::move(file)), keyFile_(std::move(keyFile)), plain_(plain), warn_(std::move(warn)) {
   // Safe to call again: it only sets itself up once per process.
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
+  RemoveStaleTemporaries(keyFile_, "Protected store key file", warn_);
+  RemoveStaleTemporaries(file_, "Protected store", warn_);
   LoadKey();
   LoadEntries();
 }
@@ -118,10 +124,11 @@ ProtectedStore::~ProtectedStore() {
 void ProtectedStore::LoadKey() {
   std::error_code ec;
   if (!std::filesystem::exists(keyFile_, ec)) return;
-  const std::optional<std::string> bytes = ReadWholeFile(keyFile_);
+  std::string fault = "not a key";
+  const std::optional<std::string> bytes = ReadWholeFile(keyFile_, &fault);
   if (!bytes || bytes->size() != Key().size()) {
     // Kept as well: it may still open the entries for someone who looks into it.
-    if (!KeepUnreadableAside(keyFile_, "Protected store key file", "not a key", warn_)) mustNotWrite_ = true;
+    if (!KeepUnreadableAside(keyFile_, "Protected store key file", fault, warn_)) mustNotWrite_ = true;
     return;
   }
   Key key;
@@ -134,33 +141,36 @@ void ProtectedStore::LoadEntries() {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
 
-  std::string fault;
-  std::map<std::string, Value> loaded;
-  const std::optional<std::string> text = key_ ? ReadWholeFile(file_) : std::nullopt;
-  if (!key_) {
-    fault = "its key is missing";
-  } else if (!text) {
-    fault = "it cannot be opened";
-  } else if (const json document = json::parse(*text, nullptr, false); document.is_discarded()) {
-    fault = "not valid JSON";
-  } else if (!document.is_array()) {
-    fault = "not a JSON array";
-  } else {
-    for (const json& sealed : document) {
-      auto entry = sealed.is_string() ? Open(sealed.get<std::string>(), *key_) : std::nullopt;
-      if (!entry) {
-        fault = "an entry does not open with its key";
-      } else if (!loaded.insert(std::move(*entry)).second) {
-        fault = "an entry is there twice";
-      }
-      if (!fault.empty()) break;
-    }
-  }
-  if (!fault.empty()) {
+  std::string fault = "its key is missing";
+  const std::optional<std::string> text = key_ ? ReadWholeFile(file_, &fault) : std::nullopt;
+  const json document = text ? ParseStoredJson(*text, fault) : json(json::value_t::discarded);
+  if (!document.is_discarded() && !document.is_array()) fault = "not a JSON array";
+  if (!document.is_array()) {
     if (!KeepUnreadableAside(file_, "Protected store", fault, warn_)) mustNotWrite_ = true;
     return;
   }
-  values_ = std::move(loaded);
+
+  // An entry that does not open is left out and the rest kept. It is named by its place in the file:
+  // its name is sealed with it, and names never reach the log in the clear.
+  bool skipped = false;
+  size_t place = 0;
+  for (const json& sealed : document) {
+    ++place;
+    const auto* sealedText = sealed.get_ptr<const std::string*>();
+    auto entry = sealedText != nullptr ? Open(*sealedText, *key_) : std::nullopt;
+    const char* why = nullptr;
+    if (!entry) {
+      why = "does not open with its key";
+    } else if (!values_.insert(std::move(*entry)).second) {
+      why = "is there twice";
+    }
+    if (why != nullptr) {
+      Warning(fmt::format("Protected store {}: entry {} {}, skipped", file_, place, why));
+      skipped = true;
+    }
+  }
+  // The file stays as it is until the next flush; the copy keeps what that flush leaves out.
+  if (skipped && !CopyPartlyReadableAside(file_, *text, "Protected store", warn_)) mustNotWrite_ = true;
 }
 
 bool ProtectedStore::HasKey(const std::string& name) const { return values_.contains(name) || plain_.HasKey(name); }

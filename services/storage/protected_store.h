@@ -22,8 +22,10 @@ class ProtectedStore {
  public:
   using Warn = std::function<void(const std::string&)>;
 
-  // A file that cannot be read or opened with the key is kept aside (warn names where) and the store
-  // starts empty; so is one whose key file is missing, and a new key is made.
+  // A file that cannot be read is kept aside (warn names where) and the store starts empty; so is one
+  // whose key file is missing, and a new key is made. An entry that does not open with the key is
+  // skipped with a warning that names it by its place, and a copy of the file is kept aside (once per
+  // distinct content) before a flush leaves the entry out.
   ProtectedStore(std::filesystem::path file, std::filesystem::path keyFile, Preferences& plain, Warn warn = {});
   ~ProtectedStore();
   ProtectedStore(const ProtectedStore&) = delete;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "services/storage/atomic_file.h"
+#include "services/storage/stored_json.h"
 
 namespace services {
 namespace {
@@ -100,28 +101,27 @@ std::string FileNamePart(const std::string& key) {
 
 }  // namespace
 
-SaveFile::SaveFile(std::filesystem::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) { Load(); }
+SaveFile::SaveFile(std::filesystem::path file, Warn warn) : file_(std::move(file)), warn_(std::move(warn)) {
+  RemoveStaleTemporaries(file_, "Save file", warn_);
+  Load();
+}
 
 void SaveFile::Load() {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
 
-  const std::optional<std::string> text = ReadWholeFile(file_);
   std::string fault;
-  if (!text) {
-    fault = "it cannot be opened";
-  } else if (json document = json::parse(*text, nullptr, false); document.is_discarded()) {
-    fault = "not valid JSON";
-  } else if (!document.is_object()) {
-    fault = "not a JSON object";
-  } else {
-    std::map<std::string, std::string> texts = MemberTexts(*text);
-    for (auto& [key, value] : document.items()) {
-      records_[key] = Record{std::move(value), std::move(texts[key])};
-    }
+  const std::optional<std::string> text = ReadWholeFile(file_, &fault);
+  json document = text ? ParseStoredJson(*text, fault) : json(json::value_t::discarded);
+  if (!document.is_discarded() && !document.is_object()) fault = "not a JSON object";
+  if (!document.is_object()) {
+    mustNotWrite_ = !KeepUnreadableAside(file_, "Save file", fault, warn_);
     return;
   }
-  mustNotWrite_ = !KeepUnreadableAside(file_, "Save file", fault, warn_);
+  std::map<std::string, std::string> texts = MemberTexts(*text);
+  for (auto& [key, value] : document.items()) {
+    records_[key] = Record{std::move(value), std::move(texts[key])};
+  }
 }
 
 std::optional<json> SaveFile::LoadRaw(const std::string& key) const {
@@ -146,33 +146,47 @@ bool SaveFile::Store(const std::string& key, json value) {
     Warning(fmt::format("Save file: \"{}\" not saved: {}", key, error.what()));
     return false;
   }
-  std::map<std::string, Record> records = records_;
-  records.insert_or_assign(key, Record{std::move(value), std::move(text)});
-  if (!Write(records)) return false;
-  records_ = std::move(records);
+  // The record sits one level inside the file; any deeper and the next start could not read the file.
+  if (NestingDepth(text) + 1 > kMaxStoredDepth) {
+    Warning(fmt::format("Save file: \"{}\" not saved: the file would be nested deeper than {} levels", key,
+                        kMaxStoredDepth));
+    return false;
+  }
+  Record record{std::move(value), std::move(text)};
+  if (!Write(key, &record)) return false;
+  records_.insert_or_assign(key, std::move(record));
   return true;
 }
 
 bool SaveFile::DeleteKey(const std::string& key) {
   if (!records_.contains(key)) return false;
-  std::map<std::string, Record> records = records_;
-  records.erase(key);
-  if (!Write(records)) return false;
-  records_ = std::move(records);
+  if (!Write(key, nullptr)) return false;
+  records_.erase(key);
   return true;
 }
 
-bool SaveFile::Write(const std::map<std::string, Record>& records) {
+bool SaveFile::Write(const std::string& changedKey, const Record* changed) {
   if (mustNotWrite_) {
     Warning(fmt::format("Save file not written: {} could not be kept aside and would be lost", file_.string()));
     return false;
   }
   std::string text = "{";
   const char* separator = "\n";
-  for (const auto& [key, record] : records) {
+  const auto add = [&](const std::string& key, const Record& record) {
     text += fmt::format("{}  {}: {}", separator, json(key).dump(), record.text);
     separator = ",\n";
+  };
+  // The records in key order, with the changed one in its place.
+  bool placed = false;
+  for (const auto& [key, record] : records_) {
+    if (!placed && changedKey <= key) {
+      placed = true;
+      if (changed != nullptr) add(changedKey, *changed);
+      if (key == changedKey) continue;
+    }
+    add(key, record);
   }
+  if (!placed && changed != nullptr) add(changedKey, *changed);
   text += "\n}\n";
   std::string error;
   if (!WriteFileAtomically(file_, text, &error)) {
@@ -185,15 +199,9 @@ bool SaveFile::Write(const std::map<std::string, Record>& records) {
 std::optional<std::filesystem::path> SaveFile::KeepAsideRecord(const std::string& key) {
   const auto it = records_.find(key);
   if (it == records_.end()) return std::nullopt;
-  const std::string base =
-      fmt::format("{}.{}.unreadable-{}", file_.stem().string(), FileNamePart(key), KeepAsideStamp());
-  const std::filesystem::path folder = file_.parent_path();
+  const std::string prefix = fmt::format("{}.{}.unreadable-", file_.stem().string(), FileNamePart(key));
   std::string error;
-  std::optional<std::filesystem::path> kept = WriteFileUnderFreeName(
-      [&](int attempt) {
-        return folder / (attempt == 1 ? base + ".json" : fmt::format("{}-{}.json", base, attempt));
-      },
-      it->second.text, &error);
+  std::optional<std::filesystem::path> kept = KeepCopy(file_.parent_path(), prefix, ".json", it->second.text, &error);
   if (!kept) Warning(fmt::format("Save file: record \"{}\" could not be kept aside: {}", key, error));
   return kept;
 }

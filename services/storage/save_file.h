@@ -18,7 +18,8 @@ class SaveFile {
  public:
   using Warn = std::function<void(const std::string&)>;
 
-  // Loads file; an unreadable one is kept aside (warn names where) and the store starts empty.
+  // Loads file; an unreadable one (also one nested deeper than kMaxStoredDepth) is kept aside (warn
+  // names where) and the store starts empty.
   explicit SaveFile(std::filesystem::path file, Warn warn = {});
 
   // The record converted with nlohmann's from_json; the default when missing or of another shape.
@@ -34,6 +35,7 @@ class SaveFile {
   }
 
   // Stores the record and writes the file; on failure warns, returns false and keeps the old record.
+  // A record too deep for the file to be read back is refused.
   template <class T>
   bool Save(const std::string& key, const T& value) {
     nlohmann::json record;
@@ -54,6 +56,7 @@ class SaveFile {
 
   // Writes the stored text of one record to "<stem>.<key>.unreadable-<stamp>.json" beside the save
   // file, never over another file, so a record the game cannot read is not lost when it is replaced.
+  // A copy of that key with exactly this text already there is reused: asking again writes nothing.
   std::optional<std::filesystem::path> KeepAsideRecord(const std::string& key);
 
  private:
@@ -64,7 +67,8 @@ class SaveFile {
 
   void Load();
   bool Store(const std::string& key, nlohmann::json value);
-  bool Write(const std::map<std::string, Record>& records);
+  // Writes the file as it stands with changedKey set to *changed, or left out when changed is null.
+  bool Write(const std::string& changedKey, const Record* changed);
   void Warning(const std::string& message) const;
 
   std::filesystem::path file_;

@@ -145,6 +145,27 @@ TEST_F(Driving, TheTopSpeedHoldsAgainstAPushAndALowerLimit) {
   EXPECT_GT(car->Speed(), 55.f);
 }
 
+TEST_F(Driving, TheTopSpeedHoldsAlongTheGroundAndNeverHoldsUpAFall) {
+  Rigidbody& body = *car->Body();
+  const glm::vec3 forward = car->GetTransform().Forward();
+  auto horizontalKmh = [&body] {
+    const glm::vec3 velocity = body.Velocity();
+    return glm::length(glm::vec2(velocity.x, velocity.z)) * 3.6f;
+  };
+  body.SetPosition({0.f, 300.f, 0.f});
+  body.SetVelocity(forward * (120.f / 3.6f));
+  car->SetInputs(Gas());
+  DriveSeconds(4);
+  EXPECT_LT(body.Velocity().y, -0.98f * 9.81f * 4.f) << "a car off a jump falls as fast as anything else";
+  EXPECT_GT(horizontalKmh(), 119.f) << "and keeps going";
+  EXPECT_LE(horizontalKmh(), 120.01f);
+
+  body.SetVelocity(forward * (200.f / 3.6f) + glm::vec3(0.f, -60.f, 0.f));
+  Steps(1);
+  EXPECT_LE(horizontalKmh(), 120.01f) << "too fast over the ground is too fast in the air";
+  EXPECT_LT(body.Velocity().y, -60.f);
+}
+
 TEST_F(Driving, ManualGearboxStaysInGearUntilShifted) {
   car->SetGearbox(GearboxMode::Manual);
   car->SetInputs(Gas());

@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <limits>
 #include <regex>
 #include <string>
@@ -18,16 +22,30 @@
 #include "services/storage/preferences.h"
 #include "services/storage/protected_store.h"
 #include "services/storage/save_file.h"
+#include "services/storage/storage.h"
 
 namespace services {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using ::testing::AllOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::UnorderedElementsAreArray;
+
+// How deep a stored file may nest, and a hostile depth far beyond it.
+constexpr int kDepthBound = 128;
+constexpr int kHostileDepth = 100000;
+
+// Arrays nested depth levels deep.
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 // A fresh folder per test, removed afterwards, and the warnings the stores gave.
 class StorageTest : public ::testing::Test {
@@ -122,6 +140,24 @@ TEST_F(StorageTest, KeepAsideNeverOverwritesAnEarlierCopy) {
   }
 }
 
+// Writes cut short by a kill leave their temporary files; the stores sweep their own, and only those.
+TEST_F(StorageTest, OpeningTheStoresRemovesTheirOwnStaleTemporariesOnly) {
+  const std::vector<std::string> stale = {".preferences.json.tmp-a1B2c3", ".save.json.tmp-ZZZZZZ",
+                                          ".protected.json.tmp-000000", ".protected.key.tmp-q9Q9q9"};
+  const std::vector<std::string> others = {".notes.json.tmp-a1B2c3", ".save.json.tmp-a1B2c", ".save.json.tmp-a1B2c3d",
+                                           ".save.json.tmp-a1.2c3",  "save.json.tmp-a1B2c3", ".save.json.tmp-"};
+  for (const std::string& name : stale) WriteText(Path(name), "cut short");
+  for (const std::string& name : others) WriteText(Path(name), "not the stores'");
+  fs::create_directory(Path(".save.json.tmp-dir123"));  // named like one, but no write of ours makes folders
+
+  { const Storage storage(folder_, Warn()); }
+
+  std::vector<std::string> left = others;
+  left.push_back(".save.json.tmp-dir123");
+  EXPECT_THAT(FileNames(folder_), UnorderedElementsAreArray(left));
+  EXPECT_THAT(warnings_, IsEmpty());
+}
+
 // --- preferences ---
 
 TEST_F(StorageTest, PreferencesKeepSavedWritesAndLoseUnsavedOnes) {
@@ -192,6 +228,7 @@ struct UnreadableCase {
   const char* name;
   Store store;
   std::string bytes;
+  const char* reason;
 };
 void PrintTo(const UnreadableCase& testCase, std::ostream* out) { *out << testCase.name; }
 
@@ -241,26 +278,151 @@ TEST_P(UnreadableFileTest, IsKeptAsideAndTheStoreStartsWithDefaults) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(Text(kept[0]), GetParam().bytes);
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_THAT(warnings_[0], HasSubstr(kept[0].string()));
+  EXPECT_THAT(warnings_[0], AllOf(HasSubstr(kept[0].string()), HasSubstr(GetParam().reason)));
   EXPECT_NE(Text(file), GetParam().bytes);  // the new file is the store's own
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, UnreadableFileTest,
-    ::testing::Values(UnreadableCase{"PreferencesBadJson", Store::Preferences, "{\"int\": {\"a\": 1"},
-                      UnreadableCase{"PreferencesEmptyFile", Store::Preferences, ""},
-                      UnreadableCase{"PreferencesNotAnObject", Store::Preferences, "[1, 2]"},
-                      UnreadableCase{"PreferencesValueOfWrongType", Store::Preferences, R"({"int": {"a": "x"}})"},
-                      UnreadableCase{"PreferencesIntOutOfRange", Store::Preferences, R"({"int": {"a": 9999999999}})"},
-                      UnreadableCase{"PreferencesUnknownSection", Store::Preferences, R"({"bool": {"a": true}})"},
-                      UnreadableCase{"PreferencesKeyOfTwoTypes", Store::Preferences,
-                                     R"({"int": {"a": 1}, "string": {"a": "b"}})"},
-                      UnreadableCase{"SaveFileBadJson", Store::SaveFile, "{\"cars\": "},
-                      UnreadableCase{"SaveFileNotAnObject", Store::SaveFile, "\"cars\""},
-                      UnreadableCase{"ProtectedBadJson", Store::Protected, "[\"abc"},
-                      UnreadableCase{"ProtectedNotAnArray", Store::Protected, R"({"fnf": 1})"},
-                      UnreadableCase{"ProtectedEntryNotSealed", Store::Protected, "[\"" + std::string(56, 'A') + "\"]"}),
+    ::testing::Values(
+        UnreadableCase{"PreferencesBadJson", Store::Preferences, "{\"int\": {\"a\": 1", "not valid JSON"},
+        UnreadableCase{"PreferencesEmptyFile", Store::Preferences, "", "not valid JSON"},
+        UnreadableCase{"PreferencesNotAnObject", Store::Preferences, "[1, 2]", "not a JSON object"},
+        UnreadableCase{"PreferencesTooDeep", Store::Preferences, "{\"int\": {\"a\": " + Nested(kHostileDepth) + "}}",
+                       "nested deeper than 128 levels"},
+        UnreadableCase{"SaveFileBadJson", Store::SaveFile, "{\"cars\": ", "not valid JSON"},
+        UnreadableCase{"SaveFileNotAnObject", Store::SaveFile, "\"cars\"", "not a JSON object"},
+        UnreadableCase{"SaveFileTooDeep", Store::SaveFile, "{\"cars\": " + Nested(kHostileDepth) + "}",
+                       "nested deeper than 128 levels"},
+        UnreadableCase{"ProtectedBadJson", Store::Protected, "[\"abc", "not valid JSON"},
+        UnreadableCase{"ProtectedNotAnArray", Store::Protected, R"({"fnf": 1})", "not a JSON array"},
+        UnreadableCase{"ProtectedTooDeep", Store::Protected, Nested(kHostileDepth), "nested deeper than 128 levels"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& testInfo) { return testInfo.param.name; });
+
+// --- a pipe or a folder where a store's file should be ---
+
+struct NotAFileCase {
+  const char* name;
+  const char* file;
+  const char* keptPattern;
+  fs::file_type type;
+};
+void PrintTo(const NotAFileCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class NotARegularFileTest : public StorageTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotARegularFileTest, IsKeptAsideWithoutBlockingAndTheStoresStartWithDefaults) {
+  const fs::path file = Path(GetParam().file);
+  const fs::path keyFile = Path(Storage::kProtectedKeyFile);
+  if (file != keyFile) WriteText(keyFile, std::string(32, 'k'));  // so the protected store reads its file
+  if (GetParam().type == fs::file_type::fifo) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  } else {
+    fs::create_directory(file);
+    WriteText(file / "inside", "old");
+  }
+
+  // On another thread, so that a store blocking on the pipe fails the test instead of hanging it.
+  std::future<void> opened = std::async(std::launch::async, [this] {
+    Storage storage(folder_, Warn());
+    EXPECT_EQ(storage.Prefs().GetInt("a", 7), 7);
+    EXPECT_EQ(storage.Save().Load("a", 7), 7);
+    EXPECT_EQ(storage.Protected().GetInt("b", 7), 7);
+    storage.Prefs().SetInt("a", 1);
+    storage.Protected().SetInt("b", 1);
+    EXPECT_TRUE(storage.Save().Save("a", 1));
+    storage.Flush();
+  });
+  if (opened.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+    ADD_FAILURE() << "opening the stores blocks on " << file;
+    const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);  // lets the blocked reader go on
+    if (writer >= 0) ::close(writer);
+  }
+  opened.get();
+
+  const std::vector<fs::path> kept = FilesNamed(GetParam().keptPattern);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(fs::symlink_status(kept[0]).type(), GetParam().type);
+  EXPECT_TRUE(fs::is_regular_file(file));  // the store wrote its own file in its place
+  EXPECT_THAT(warnings_, Contains(AllOf(HasSubstr("not a regular file"), HasSubstr(kept[0].string()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, NotARegularFileTest,
+    ::testing::Values(
+        NotAFileCase{"PreferencesPipe", "preferences.json", R"(preferences\.json\.unreadable-.*)", fs::file_type::fifo},
+        NotAFileCase{"SaveFilePipe", "save.json", R"(save\.json\.unreadable-.*)", fs::file_type::fifo},
+        NotAFileCase{"ProtectedPipe", "protected.json", R"(protected\.json\.unreadable-.*)", fs::file_type::fifo},
+        NotAFileCase{"ProtectedKeyPipe", "protected.key", R"(protected\.key\.unreadable-.*)", fs::file_type::fifo},
+        NotAFileCase{"PreferencesFolder", "preferences.json", R"(preferences\.json\.unreadable-.*)",
+                     fs::file_type::directory},
+        NotAFileCase{"SaveFileFolder", "save.json", R"(save\.json\.unreadable-.*)", fs::file_type::directory},
+        NotAFileCase{"ProtectedKeyFolder", "protected.key", R"(protected\.key\.unreadable-.*)",
+                     fs::file_type::directory}),
+    [](const ::testing::TestParamInfo<NotAFileCase>& testInfo) { return testInfo.param.name; });
+
+// --- one bad entry does not throw the rest of the file away ---
+
+struct BadEntryCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> read;  // "key: description" of what the store still holds
+  std::string warned;             // what the warning about the skipped part names
+};
+void PrintTo(const BadEntryCase& testCase, std::ostream* out) { *out << testCase.name; }
+
+class PreferencesBadEntryTest : public StorageTest, public ::testing::WithParamInterface<BadEntryCase> {
+ protected:
+  static std::vector<std::string> Described(const Preferences& prefs) {
+    std::vector<std::string> described;
+    for (const std::string& key : prefs.Keys()) described.push_back(key + ": " + prefs.Describe(key).value_or("?"));
+    return described;
+  }
+};
+
+TEST_P(PreferencesBadEntryTest, IsSkippedAndTheFileCopiedAsideOnce) {
+  const fs::path file = Path("preferences.json");
+  WriteText(file, GetParam().bytes);
+
+  for (int start = 1; start <= 3; ++start) {
+    const Preferences prefs(file, Warn());
+    EXPECT_THAT(Described(prefs), ElementsAreArray(GetParam().read)) << "start " << start;
+  }
+
+  const std::vector<fs::path> copies = FilesNamed(R"(preferences\.json\.unreadable-\d{8}-\d{6})");
+  ASSERT_EQ(copies.size(), 1u);  // however often the file is opened
+  EXPECT_EQ(Text(copies[0]), GetParam().bytes);
+  EXPECT_EQ(Text(file), GetParam().bytes);  // copied, not moved: it stays until the next save
+  EXPECT_THAT(warnings_, Contains(AllOf(HasSubstr("Preferences file"), HasSubstr(GetParam().warned))));
+  EXPECT_THAT(warnings_, Contains(HasSubstr(copies[0].string())));
+
+  {
+    Preferences prefs(file, Warn());
+    prefs.SetInt("new", 1);
+    ASSERT_TRUE(prefs.Save());
+  }
+  warnings_.clear();
+  const Preferences saved(file, Warn());
+  EXPECT_THAT(warnings_, IsEmpty());  // the save left the bad entry out
+  std::vector<std::string> expected = GetParam().read;
+  expected.push_back("new: int 1");
+  EXPECT_THAT(Described(saved), UnorderedElementsAreArray(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PreferencesBadEntryTest,
+    ::testing::Values(
+        BadEntryCase{"IntOutOfRange", R"({"int": {"Cups": 5, "XP": 99999999999}, "string": {"username": "Dilnoza"}})",
+                     {"Cups: int 5", "username: string \"Dilnoza\""}, "\"XP\""},
+        BadEntryCase{"ValueOfWrongType", R"({"float": {"music": 0.5, "volume": "loud"}, "int": {"Cups": 5}})",
+                     {"Cups: int 5", "music: float 0.5"}, "\"volume\""},
+        BadEntryCase{"KeyInTwoSectionsKeepsTheFirst", R"({"string": {"a": "first"}, "int": {"Cups": 5, "a": 1}})",
+                     {"Cups: int 5", "a: string \"first\""}, "\"a\""},
+        BadEntryCase{"UnknownSection", R"({"bool": {"sound": true}, "int": {"Cups": 5}})", {"Cups: int 5"},
+                     "\"bool\""},
+        BadEntryCase{"SectionNotAnObject", R"({"float": [0.5], "int": {"Cups": 5}})", {"Cups: int 5"},
+                     "\"float\""}),
+    [](const ::testing::TestParamInfo<BadEntryCase>& testInfo) { return testInfo.param.name; });
 
 // --- protected store ---
 
@@ -340,10 +502,39 @@ TEST_F(ProtectedStoreTest, FallsBackToThePlainPreferenceOfTheSameName) {
 struct TamperCase {
   const char* name;
   std::function<void(const fs::path& file, const fs::path& keyFile, const fs::path& folder)> tamper;
+  std::vector<std::string> survivors;  // own entries still read after the tampering
+  std::string warned;                  // what the warning about the bad entry names
 };
 void PrintTo(const TamperCase& testCase, std::ostream* out) { *out << testCase.name; }
 
-class ProtectedStoreTamperTest : public ProtectedStoreTest, public ::testing::WithParamInterface<TamperCase> {};
+class ProtectedStoreTamperTest : public ProtectedStoreTest, public ::testing::WithParamInterface<TamperCase> {
+ protected:
+  // A flushed store holding "fnf" (entry 1) and "password" (entry 2), then tampered with.
+  std::string Tampered() {
+    {
+      ProtectedStore store(StoreFile(), KeyFile(), plain_);
+      store.SetInt("fnf", 1);
+      store.SetString("password", "secret");
+      EXPECT_TRUE(store.Flush());
+    }
+    GetParam().tamper(StoreFile(), KeyFile(), folder_);
+    return Text(StoreFile());
+  }
+
+  // Nothing of the entries reaches the log in the clear, not even the name of a duplicate.
+  void ExpectNoClearTextWarned() const {
+    for (const std::string& warning : warnings_) {
+      for (const char* clear : {"secret", "password", "fnf"}) EXPECT_THAT(warning, Not(HasSubstr(clear)));
+    }
+  }
+};
+
+// A sealed entry as the file holds it, changed in the middle.
+void ChangeEntry(json& entries, size_t index) {
+  std::string entry = entries.at(index).get<std::string>();
+  entry[entry.size() / 2] = entry[entry.size() / 2] == 'A' ? 'B' : 'A';
+  entries.at(index) = entry;
+}
 
 // One sealed entry of a store under another key.
 std::string EntryUnderAnotherKey(const fs::path& folder) {
@@ -354,15 +545,73 @@ std::string EntryUnderAnotherKey(const fs::path& folder) {
   return json::parse(*ReadWholeFile(folder / "other.json")).at(0).get<std::string>();
 }
 
-TEST_P(ProtectedStoreTamperTest, KeepsTheFileAsideAndStartsEmpty) {
+// Adds to the entries of file.
+std::function<void(const fs::path&, const fs::path&, const fs::path&)> Appending(
+    std::function<json(const json& entries, const fs::path& folder)> entry) {
+  return [entry](const fs::path& file, const fs::path&, const fs::path& folder) {
+    json entries = json::parse(*ReadWholeFile(file));
+    entries.push_back(entry(entries, folder));
+    WriteFileAtomically(file, entries.dump());
+  };
+}
+
+using ProtectedStoreBadEntryTest = ProtectedStoreTamperTest;
+
+TEST_P(ProtectedStoreBadEntryTest, IsSkippedAndTheFileCopiedAsideOnce) {
+  const std::string tampered = Tampered();
+
+  for (int start = 1; start <= 3; ++start) {
+    const ProtectedStore store(StoreFile(), KeyFile(), plain_, Warn());
+    EXPECT_THAT(store.Keys(), ElementsAreArray(GetParam().survivors)) << "start " << start;
+    EXPECT_EQ(store.GetString("password"), "secret");
+  }
+
+  const std::vector<fs::path> copies = FilesNamed(R"(protected\.json\.unreadable-\d{8}-\d{6})");
+  ASSERT_EQ(copies.size(), 1u);  // however often the store is opened
+  EXPECT_EQ(Text(copies[0]), tampered);
+  EXPECT_EQ(Text(StoreFile()), tampered);  // copied, not moved: it stays until the next flush
+  EXPECT_THAT(warnings_, Contains(AllOf(HasSubstr("Protected store"), HasSubstr(GetParam().warned))));
+  EXPECT_THAT(warnings_, Contains(HasSubstr(copies[0].string())));
+  ExpectNoClearTextWarned();
+
   {
-    ProtectedStore store(StoreFile(), KeyFile(), plain_);
-    store.SetInt("fnf", 1);
-    store.SetString("password", "secret");
+    ProtectedStore store(StoreFile(), KeyFile(), plain_, Warn());
+    store.SetInt("crn", 1);
     ASSERT_TRUE(store.Flush());
   }
-  GetParam().tamper(StoreFile(), KeyFile(), folder_);
-  const std::string tampered = Text(StoreFile());
+  warnings_.clear();
+  const ProtectedStore flushed(StoreFile(), KeyFile(), plain_, Warn());
+  EXPECT_THAT(warnings_, IsEmpty());  // the flush left the bad entry out
+  EXPECT_TRUE(flushed.HoldsOwnEntry("crn"));
+  EXPECT_EQ(flushed.Keys().size(), GetParam().survivors.size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ProtectedStoreBadEntryTest,
+    ::testing::Values(
+        TamperCase{"ChangedEntry",
+                   [](const fs::path& file, const fs::path&, const fs::path&) {
+                     json entries = json::parse(*ReadWholeFile(file));
+                     ChangeEntry(entries, 0);
+                     WriteFileAtomically(file, entries.dump());
+                   },
+                   {"password"}, "entry 1"},
+        TamperCase{"EntryFromAnotherKey",
+                   Appending([](const json&, const fs::path& folder) { return EntryUnderAnotherKey(folder); }),
+                   {"fnf", "password"}, "entry 3"},
+        TamperCase{"EntryTwice", Appending([](const json& entries, const fs::path&) { return entries.at(0); }),
+                   {"fnf", "password"}, "entry 3"},
+        TamperCase{"EntryNotAString", Appending([](const json&, const fs::path&) { return json(5); }),
+                   {"fnf", "password"}, "entry 3"},
+        TamperCase{"EmptyEntry", Appending([](const json&, const fs::path&) { return json(""); }),
+                   {"fnf", "password"}, "entry 3"},
+        TamperCase{"EntryNotSealed",
+                   Appending([](const json&, const fs::path&) { return json(std::string(56, 'A')); }),
+                   {"fnf", "password"}, "entry 3"}),
+    [](const ::testing::TestParamInfo<TamperCase>& testInfo) { return testInfo.param.name; });
+
+TEST_P(ProtectedStoreTamperTest, KeepsTheFileAsideAndStartsEmpty) {
+  const std::string tampered = Tampered();
 
   {
     ProtectedStore store(StoreFile(), KeyFile(), plain_, Warn());
@@ -377,7 +626,7 @@ TEST_P(ProtectedStoreTamperTest, KeepsTheFileAsideAndStartsEmpty) {
   EXPECT_EQ(Text(kept[0]), tampered);
   ASSERT_FALSE(warnings_.empty());
   EXPECT_THAT(warnings_.back(), HasSubstr(kept[0].string()));
-  for (const std::string& warning : warnings_) EXPECT_THAT(warning, Not(HasSubstr("secret")));
+  ExpectNoClearTextWarned();
 
   const ProtectedStore reopened(StoreFile(), KeyFile(), plain_);
   EXPECT_THAT(reopened.Keys(), ElementsAre("crn"));
@@ -385,37 +634,19 @@ TEST_P(ProtectedStoreTamperTest, KeepsTheFileAsideAndStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tampering, ProtectedStoreTamperTest,
-    ::testing::Values(
-        TamperCase{"ChangedEntry",
-                   [](const fs::path& file, const fs::path&, const fs::path&) {
-                     json entries = json::parse(*ReadWholeFile(file));
-                     std::string entry = entries.at(0).get<std::string>();
-                     entry[entry.size() / 2] = entry[entry.size() / 2] == 'A' ? 'B' : 'A';
-                     entries.at(0) = entry;
-                     WriteFileAtomically(file, entries.dump());
-                   }},
-        TamperCase{"EntryFromAnotherKey",
-                   [](const fs::path& file, const fs::path&, const fs::path& folder) {
-                     json entries = json::parse(*ReadWholeFile(file));
-                     entries.push_back(EntryUnderAnotherKey(folder));
-                     WriteFileAtomically(file, entries.dump());
-                   }},
-        TamperCase{"EntryTwice",
-                   [](const fs::path& file, const fs::path&, const fs::path&) {
-                     json entries = json::parse(*ReadWholeFile(file));
-                     entries.push_back(entries.at(0));
-                     WriteFileAtomically(file, entries.dump());
-                   }},
-        TamperCase{"OtherKey",
-                   [](const fs::path&, const fs::path& keyFile, const fs::path&) {
-                     WriteFileAtomically(keyFile, std::string(32, 'x'));
-                   }},
-        TamperCase{"KeyFileMissing",
-                   [](const fs::path&, const fs::path& keyFile, const fs::path&) { fs::remove(keyFile); }},
-        TamperCase{"KeyFileCut",
-                   [](const fs::path&, const fs::path& keyFile, const fs::path&) {
-                     WriteFileAtomically(keyFile, ReadWholeFile(keyFile)->substr(0, 16));
-                   }}),
+    ::testing::Values(TamperCase{"OtherKey",
+                                 [](const fs::path&, const fs::path& keyFile, const fs::path&) {
+                                   WriteFileAtomically(keyFile, std::string(32, 'x'));
+                                 },
+                                 {}, ""},
+                      TamperCase{"KeyFileMissing",
+                                 [](const fs::path&, const fs::path& keyFile, const fs::path&) { fs::remove(keyFile); },
+                                 {}, ""},
+                      TamperCase{"KeyFileCut",
+                                 [](const fs::path&, const fs::path& keyFile, const fs::path&) {
+                                   WriteFileAtomically(keyFile, ReadWholeFile(keyFile)->substr(0, 16));
+                                 },
+                                 {}, ""}),
     [](const ::testing::TestParamInfo<TamperCase>& testInfo) { return testInfo.param.name; });
 
 // --- save file ---
@@ -479,12 +710,58 @@ TEST_F(StorageTest, SaveFileKeepsTheExactTextOfRecordsItCannotRead) {
       << *kept;
   EXPECT_EQ(Text(*kept), cars);
 
-  const std::optional<fs::path> again = save.KeepAsideRecord("cars");
-  ASSERT_TRUE(again.has_value());
-  EXPECT_NE(*again, *kept);
-  EXPECT_EQ(Text(*kept), cars);
   EXPECT_EQ(save.KeepAsideRecord("missing"), std::nullopt);
   EXPECT_EQ(SaveFile(file).Load("iap", 0), 4);
+}
+
+TEST_F(StorageTest, SaveFileKeepsOneCopyOfEachDistinctRecordText) {
+  const fs::path file = Path("save.json");
+  WriteText(file, R"({"cars": "oops", "TuningData": "oops"})");
+  std::optional<fs::path> first;
+  for (int start = 1; start <= 3; ++start) {  // the game asks at every start, the cars twice
+    SaveFile save(file, Warn());
+    for (int ask = 1; ask <= 2; ++ask) {
+      const std::optional<fs::path> kept = save.KeepAsideRecord("cars");
+      ASSERT_TRUE(kept.has_value());
+      if (!first) first = kept;
+      EXPECT_EQ(kept, first) << "start " << start << ", ask " << ask;
+    }
+  }
+  EXPECT_EQ(FilesNamed(R"(save\.cars\.unreadable-.*)"), std::vector<fs::path>{*first});
+
+  // Another record of the same text, and the same record changed, are kept on their own.
+  SaveFile save(file, Warn());
+  const std::optional<fs::path> tuning = save.KeepAsideRecord("TuningData");
+  ASSERT_TRUE(tuning.has_value());
+  EXPECT_THAT(tuning->filename().string(), HasSubstr("save.TuningData.unreadable-"));
+  WriteText(file, R"({"cars": "changed"})");
+  const std::optional<fs::path> changed = SaveFile(file, Warn()).KeepAsideRecord("cars");
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(Text(*changed), "\"changed\"");
+  EXPECT_EQ(Text(*first), "\"oops\"");
+  EXPECT_THAT(warnings_, IsEmpty());
+}
+
+TEST_F(StorageTest, SaveFileHoldsRecordsUpToTheDepthBound) {
+  // The file's own object is one level above its records.
+  const fs::path file = Path("save.json");
+  WriteText(file, "{\"deep\": " + Nested(kDepthBound - 1) + "}");
+  {
+    SaveFile save(file, Warn());
+    ASSERT_EQ(save.LoadRaw("deep"), json::parse(Nested(kDepthBound - 1)));
+    EXPECT_TRUE(save.Save("deeper", json::parse(Nested(kDepthBound - 1))));
+    // It would make the whole file unreadable at the next start.
+    EXPECT_FALSE(save.Save("tooDeep", json::parse(Nested(kDepthBound))));
+    EXPECT_FALSE(save.KeyExists("tooDeep"));
+  }
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_THAT(warnings_[0], HasSubstr("\"tooDeep\" not saved"));
+  const SaveFile reloaded(file, Warn());
+  EXPECT_TRUE(reloaded.KeyExists("deep"));
+  EXPECT_TRUE(reloaded.KeyExists("deeper"));
+  EXPECT_FALSE(reloaded.KeyExists("tooDeep"));
+  EXPECT_EQ(warnings_.size(), 1u);
 }
 
 TEST_F(StorageTest, SaveFileThatCannotBeWrittenKeepsTheOldRecord) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -186,6 +187,51 @@ TEST_F(CarTest, WheelsTakeTheStoredFormSizeAndColourAndFollowTheWheelWindows) {
   game::WheelsFormTuningWindow::OnChangeWheelForm.Raise(2);
   EXPECT_EQ(car._wheels[0]->_wheelSkinnedMesh->SharedMesh()->Name(), "Wheels/Wheel 1") << "a disabled wheel does not listen";
   EXPECT_EQ(car._wheels[1]->_wheelSkinnedMesh->SharedMesh()->Name(), "Wheels/Wheel 2");
+}
+
+TEST_F(CarTest, AbsurdStoredLookValuesAreBroughtToTheirBoundsOnce) {
+  Boot();
+  Prefs().SetString("Cobalt_carColor", "3366CC");
+  Prefs().SetFloat("Cobalt_carSmoothness", -1e30F);
+  Prefs().SetFloat("Cobalt_carMetallic", 1e30F);
+  Prefs().SetString("Cobalt_windowsColor", "111111");
+  Prefs().SetFloat("Cobalt_windowsSmoothness", 1e30F);
+  Prefs().SetFloat("Cobalt_windowsMetallic", -3);
+  Prefs().SetInt("Cobalt_car_wheel_blendshape", 1'000'000);
+  Spawn();
+  Frames(30);
+
+  const game::CarInfo& data = Car().CarData;
+  EXPECT_FLOAT_EQ(data.smoothness, 0);
+  EXPECT_FLOAT_EQ(data.metallic, 1);
+  EXPECT_FLOAT_EQ(data.windowSmoothness, 1) << "capped by the look as any gloss above 1";
+  EXPECT_FLOAT_EQ(data.windowMetallic, 0);
+  EXPECT_FLOAT_EQ(data.WheelFormSize, 100);
+  EXPECT_NEAR(BodyMaterial("Body")->GetFloat("_Smoothness"), -0.1F, 1e-6) << "the look's own step below the gloss";
+  EXPECT_NEAR(BodyMaterial("Windows")->GetFloat("_Smoothness"), 0.9F, 1e-6);
+  for (const auto& wheel : Car()._wheels) EXPECT_FLOAT_EQ(wheel->_wheelSkinnedMesh->GetBlendShapeWeight(0), 100);
+  EXPECT_NE(Car().GetStingToSend().find("_3366CC_0.00_1.00_111111_1.00_0.00_"), std::string::npos)
+      << "what other players are sent: " << Car().GetStingToSend();
+  for (const char* key : {"Cobalt_carSmoothness", "Cobalt_carMetallic", "Cobalt_windowsSmoothness",
+                          "Cobalt_windowsMetallic", "Cobalt_car_wheel_blendshape"}) {
+    EXPECT_EQ(LogCount(std::string("[CarManager] ") + key + ": stored"), 1U) << key;
+  }
+}
+
+TEST_F(CarTest, AnAppearanceWithNonFiniteNumbersReadsThemAsTheirDefaults) {
+  Boot();
+  Spawn();
+  game::CarManager& car = Car();
+  car.ParseString("A1_47_USA_3366CC_nan_inf_FFFFFF_-inf_nan_0_0_0_0_000000_nan_0_0_0_0_Nick");
+  const game::CarInfo& data = car.CarData;
+  EXPECT_FLOAT_EQ(data.smoothness, 0.8F);
+  EXPECT_FLOAT_EQ(data.metallic, 0);
+  EXPECT_FLOAT_EQ(data.windowSmoothness, 1);
+  EXPECT_FLOAT_EQ(data.windowMetallic, 0);
+  EXPECT_FLOAT_EQ(data.WheelFormSize, 0);
+  car.UpdateColor(data.color, data.smoothness, data.metallic);
+  EXPECT_TRUE(std::isfinite(BodyMaterial("Body")->GetFloat("_Smoothness")));
+  EXPECT_TRUE(std::isfinite(BodyMaterial("Body")->GetFloat("_Metallic")));
 }
 
 TEST_F(CarTest, TheLocalTierIsNeverNegativeAndTheIdPrefersTheCurrentCarName) {

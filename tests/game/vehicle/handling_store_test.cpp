@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/wheel.h"
 #include "tests/game/vehicle/car_fixture.h"
 #include "game/vehicle/car_data_records.h"
+#include "game/core/global_game_constants.h"
 #include "game/vehicle/car_tech_so.h"
+#include "game/vehicle/car_templates.h"
 #include "game/vehicle/vehicle_customization.h"
 
 namespace {
@@ -108,6 +116,105 @@ TEST_F(CarTest, AnUpgradeBoughtAfterASuspensionSaveStillCounts) {
   EXPECT_FLOAT_EQ(car.MaxEngineRPM(), tech.MaxEngineRPM * tech.Acceleration.Coefs[2]);
   EXPECT_FLOAT_EQ(car.TopSpeed(), tech.MaxSpeed * tech.Speed.Coefs[1]);
   EXPECT_FLOAT_EQ(car.DownForce(), tech.DownForce * tech.Break.Coefs[3]);
+}
+
+TEST_F(CarTest, AbsurdStoredHandlingIsBroughtToItsBoundsOnceAndTheCarStaysOnItsWheels) {
+  Boot();
+  using Read = std::function<float(CarController&)>;
+  const auto wheel = [](WheelPosition position, float (engine::vehicle::Wheel::*value)() const) {
+    return Read([=](CarController& car) { return (car.WheelAt(position)->*value)(); });
+  };
+  const struct {
+    const char* suffix;
+    float stored;
+    Read read;
+    float loaded;
+  } cases[] = {
+      {"_FrontSuspensionsSpring", 1e9F, wheel(WheelPosition::FrontRight, &engine::vehicle::Wheel::Spring),
+       VehicleCustomization::SpringRange.max},
+      {"_RearSuspensionsSpring", 1e9F, wheel(WheelPosition::RearRight, &engine::vehicle::Wheel::Spring),
+       VehicleCustomization::SpringRange.max},
+      {"_FrontSuspensionsDistance", 100, wheel(WheelPosition::FrontLeft, &engine::vehicle::Wheel::SuspensionDistance),
+       VehicleCustomization::SuspensionDistanceRange.max},
+      {"_RearSuspensionsDistance", 100, wheel(WheelPosition::RearLeft, &engine::vehicle::Wheel::SuspensionDistance),
+       VehicleCustomization::SuspensionDistanceRange.max},
+      {"_FrontSuspensionsDamper", 1e8F, wheel(WheelPosition::FrontLeft, &engine::vehicle::Wheel::Damper),
+       VehicleCustomization::DamperRange.max},
+      {"_RearSuspensionsDamper", 0, wheel(WheelPosition::RearLeft, &engine::vehicle::Wheel::Damper),
+       VehicleCustomization::DamperRange.min},
+      {"_FrontCamber", -720, wheel(WheelPosition::FrontRight, &engine::vehicle::Wheel::Camber),
+       VehicleCustomization::CamberRange.min},
+      {"_MaximumBrake", -50, [](CarController& car) { return car.BrakeTorque(); }, 0},
+      {"_GearShiftingThreshold", 7, [](CarController& car) { return car.GearShiftingThreshold(); }, 1},
+  };
+  for (const auto& entry : cases) Prefs().SetFloat(std::string("Cobalt") + entry.suffix, entry.stored);
+  Spawn();
+  Frames(180);
+
+  CarController& car = Vehicle();
+  for (const auto& entry : cases) {
+    EXPECT_FLOAT_EQ(entry.read(car), entry.loaded) << entry.suffix;
+    EXPECT_EQ(LogCount(std::string("[VehicleCustomization] Cobalt") + entry.suffix + ": stored"), 1U) << entry.suffix;
+  }
+  EXPECT_EQ(car.GroundedWheelCount(), 4);
+  EXPECT_LT(car.GetTransform().Position().y, 1.5F) << "the car stands on its wheels, not in the air";
+  EXPECT_LT(car.Speed(), 1.F);
+}
+
+TEST_F(CarTest, AtAnyMixOfTheStoresBoundsTheLightestAndHeaviestCarsStandStillOnTheirWheels) {
+  Boot();
+  const auto bound = [](game::StoredRange<float> range, int bits, int bit) {
+    return (bits & bit) != 0 ? range.max : range.min;
+  };
+  for (const char* name : {"Damas", "Hummer"}) {
+    // Distance, spring and damper each at a bound, the front and the rear axle chosen apart.
+    for (int mix = 0; mix < 64; ++mix) {
+      SCOPED_TRACE(fmt::format("{} mix {}", name, mix));
+      for (const auto& [axle, bits] : {std::pair{"_Front", mix & 7}, std::pair{"_Rear", mix >> 3}}) {
+        const std::string prefix = name + std::string(axle);
+        Prefs().SetFloat(prefix + "SuspensionsDistance", bound(VehicleCustomization::SuspensionDistanceRange, bits, 1));
+        Prefs().SetFloat(prefix + "SuspensionsSpring", bound(VehicleCustomization::SpringRange, bits, 2));
+        Prefs().SetFloat(prefix + "SuspensionsDamper", bound(VehicleCustomization::DamperRange, bits, 4));
+        Prefs().SetFloat(prefix + "Camber", bound(VehicleCustomization::CamberRange, bits, 1));
+      }
+      Spawn(name);
+      Frames(240);
+      CarController& car = Vehicle();
+      EXPECT_EQ(car.GroundedWheelCount(), 4);
+      EXPECT_GT((car.GetTransform().Rotation() * glm::vec3(0, 1, 0)).y, 0.98F) << "upright";
+      EXPECT_LT(car.GetTransform().Position().y, 1.5F);
+      EXPECT_LT(car.Speed(), 1.F);
+    }
+  }
+  EXPECT_EQ(LogCount("[VehicleCustomization]"), 0U) << "a bound is a value the store takes as it is";
+}
+
+TEST_F(CarTest, EveryCarsOwnHandlingComesBackUnchangedAndUnwarned) {
+  Boot();
+  Spawn();
+  const auto& catalogue = game::GlobalGameConstants::CarNames;
+  std::vector<std::string_view> names(catalogue.begin(), catalogue.end());
+  names.push_back(game::CarDataRecords::DefaultCarName);
+  for (std::string_view name : names) {
+    game::CarTuningData& levels = Levels(std::string(name));
+    levels.SpeedLevel = levels.AccelerationLevel = levels.BreakLevel = levels.ControlLevel = 3;
+    engine::Object* object = world().GetResources().Instantiate(game::CarTemplatePath(name), {0, 0.6F, 20},
+                                                                glm::quat(1, 0, 0, 0));
+    ASSERT_NE(object, nullptr) << name;
+    CarController& car = *object->GetComponent<CarController>();
+    VehicleCustomization::SaveStats(&car);
+    const float spring = At(car, WheelPosition::RearLeft).Spring();
+    const float damper = At(car, WheelPosition::FrontLeft).Damper();
+    const float topSpeed = car.TopSpeed();
+    const float torque = car.MaxEngineTorque();
+    VehicleCustomization::LoadStats(&car);
+    EXPECT_FLOAT_EQ(At(car, WheelPosition::RearLeft).Spring(), spring) << name;
+    EXPECT_FLOAT_EQ(At(car, WheelPosition::FrontLeft).Damper(), damper) << name;
+    EXPECT_FLOAT_EQ(car.TopSpeed(), topSpeed) << name;
+    EXPECT_FLOAT_EQ(car.MaxEngineTorque(), torque) << name;
+    world().Destroy(*object);
+  }
+  EXPECT_EQ(LogCount("[VehicleCustomization]"), 0U);
 }
 
 TEST_F(CarTest, WithoutAVehicleTheStoreSaysSoAndTouchesNothing) {
