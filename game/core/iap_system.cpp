@@ -42,11 +42,11 @@ bool IAPSystem::Spend(int price) {
   return true;
 }
 
-void IAPSystem::Earn(int amount) {
+bool IAPSystem::Earn(int amount) {
   if (amount < 0) {
     engine::LogWarning(
         fmt::format("[Anti-Cheat] Попытка добавить отрицательное количество денег: {0}. Игнорируем.", amount));
-    return;
+    return false;
   }
   // Compared against the room left, so the sum itself can never wrap.
   int total = 0;
@@ -57,8 +57,16 @@ void IAPSystem::Earn(int amount) {
   } else {
     total = _data.Money + amount;
   }
+  const int before = _data.Money;
   _data.Money = total;
-  MoneyChanged();
+  if (!Save()) {
+    // Money the disk does not hold is not handed out: a reward paid again later must not count twice.
+    _data.Money = before;
+    engine::LogWarning(fmt::format("[IAPSystem] {0} money not earned: the wallet could not be saved", amount));
+    return false;
+  }
+  OnUpdateMoney.Raise(_data.Money);
+  return true;
 }
 
 void IAPSystem::EnableRemoveAds() {
@@ -72,12 +80,13 @@ void IAPSystem::Load() {
     try {
       _data = stored->get<IAPData>();
     } catch (const std::exception& error) {
-      // The record is kept beside the save file before the next save replaces it, so the
-      // player's money can still be recovered from it.
+      // The load stops here and the record in memory stays in use. The stored one is kept beside
+      // the save file before the next save replaces it, so the player's money can be recovered.
       const auto kept = save.KeepAsideRecord(kSaveKey);
       engine::LogError(fmt::format("[IAPSystem] The wallet record cannot be read ({}); {}; the wallet starts from {}",
                                    error.what(), kept ? "kept aside as " + kept->string() : "it could not be kept aside",
                                    _data.Money));
+      return;
     }
   }
   ValidateAndFixMoney();
@@ -85,7 +94,7 @@ void IAPSystem::Load() {
   OnUpdateMoney.Raise(_data.Money);
 }
 
-void IAPSystem::Save() { services::Storage::Current().Save().Save(kSaveKey, _data); }
+bool IAPSystem::Save() { return services::Storage::Current().Save().Save(kSaveKey, _data); }
 
 void IAPSystem::ValidateAndFixMoney() {
   if (_data.Money >= 0 && _data.Money <= MAX_MONEY) return;
@@ -94,18 +103,21 @@ void IAPSystem::ValidateAndFixMoney() {
 }
 
 void IAPSystem::OnEnable() {
-  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Add(this, &IAPSystem::Earn);
-  MoneyUI::OnAddRewardedMoney.Add(this, &IAPSystem::Earn);
-  ShopMoneyPanel::OnAddRewardedMoney.Add(this, &IAPSystem::Earn);
+  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Add(this, &IAPSystem::EarnReward);
+  MoneyUI::OnAddRewardedMoney.Add(this, &IAPSystem::EarnReward);
+  ShopMoneyPanel::OnAddRewardedMoney.Add(this, &IAPSystem::EarnReward);
 }
 
 void IAPSystem::OnDisable() {
-  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Remove(this, &IAPSystem::Earn);
-  MoneyUI::OnAddRewardedMoney.Remove(this, &IAPSystem::Earn);
-  ShopMoneyPanel::OnAddRewardedMoney.Remove(this, &IAPSystem::Earn);
+  SoftCurrencyGenerator::OnAddCollectedSoftCurrency.Remove(this, &IAPSystem::EarnReward);
+  MoneyUI::OnAddRewardedMoney.Remove(this, &IAPSystem::EarnReward);
+  ShopMoneyPanel::OnAddRewardedMoney.Remove(this, &IAPSystem::EarnReward);
 }
 
 void IAPSystem::OnStart() { Load(); }
+
+// Event handlers return nothing; Earn logs its own refusals.
+void IAPSystem::EarnReward(int amount) { Earn(amount); }
 
 void IAPSystem::MoneyChanged() {
   OnUpdateMoney.Raise(_data.Money);

@@ -29,13 +29,17 @@ class IAPSystem : public SingletonBehaviour<IAPSystem> {
   [[nodiscard]] bool IsEnoughMoney(int price) const;
   // Takes the price; a negative price or more than the money changes nothing and returns false.
   bool Spend(int price);
-  // Adds the amount, capped at MAX_MONEY; a negative amount is refused with a warning.
-  void Earn(int amount);
+  // Adds the amount, capped at MAX_MONEY, and saves. True once the new total is on disk; a
+  // negative amount is refused with a warning, and an amount the wallet cannot save is not added
+  // (also logged), both returning false.
+  bool Earn(int amount);
   // Saved at once: a bought removal must survive a killed process.
   void EnableRemoveAds();
 
+  // A record that cannot be read is kept aside and stops the load: the record in memory stays.
   void Load();
-  void Save();
+  // False when the record could not be written (the save file logs why).
+  bool Save();
   // Brings a loaded money value into 0..MAX_MONEY and saves only when it had to.
   void ValidateAndFixMoney();
 
@@ -46,6 +50,8 @@ class IAPSystem : public SingletonBehaviour<IAPSystem> {
   void OnStart() override;
 
  private:
+  // Earn for the reward events.
+  void EarnReward(int amount);
   void MoneyChanged();
 
   IAPData _data;

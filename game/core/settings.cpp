@@ -17,6 +17,19 @@ namespace {
 
 const std::string kSaveKey(Settings::SettingsDataFilename);
 
+// Missing or null: the field was never stored, so it keeps its default.
+const nlohmann::json* Field(const nlohmann::json& record, const char* name) {
+  const auto found = record.find(name);
+  return found == record.end() || found->is_null() ? nullptr : &*found;
+}
+
+void ReadFlag(const nlohmann::json& record, const char* name, bool& flag) {
+  const nlohmann::json* stored = Field(record, name);
+  if (stored == nullptr) return;
+  if (!stored->is_boolean()) throw std::invalid_argument(fmt::format("{} is not true or false", name));
+  flag = stored->get<bool>();
+}
+
 }  // namespace
 
 void to_json(nlohmann::json& json, const Settings::SettingsData& data) {
@@ -24,18 +37,20 @@ void to_json(nlohmann::json& json, const Settings::SettingsData& data) {
 }
 
 void from_json(const nlohmann::json& json, Settings::SettingsData& data) {
+  if (!json.is_object()) throw std::invalid_argument(fmt::format("expected an object, found {}", json.type_name()));
   Settings::SettingsData read;
-  read.Sound = json.at("Sound").get<bool>();
-  read.Vibrate = json.at("Vibrate").get<bool>();
-  const nlohmann::json& stored = json.at("Quality");
-  if (!stored.is_number()) throw std::invalid_argument("Quality is not a number");
-  // Range-checked before any cast to int: a stored value beyond int would wrap round into a level,
-  // or overflow the cast. Readers index per-level tables with it.
-  const double quality = stored.get<double>();
-  if (!(quality >= static_cast<int>(QualityTypes::Low) && quality < static_cast<int>(QualityTypes::High) + 1)) {
-    throw std::invalid_argument(fmt::format("Quality {} is not a level", stored.dump()));
+  ReadFlag(json, "Sound", read.Sound);
+  ReadFlag(json, "Vibrate", read.Vibrate);
+  if (const nlohmann::json* stored = Field(json, "Quality")) {
+    if (!stored->is_number()) throw std::invalid_argument("Quality is not a number");
+    // Range-checked before any cast to int: a stored value beyond int would wrap round into a
+    // level, or overflow the cast. Readers index per-level tables with it.
+    const double quality = stored->get<double>();
+    if (!(quality >= static_cast<int>(QualityTypes::Low) && quality < static_cast<int>(QualityTypes::High) + 1)) {
+      throw std::invalid_argument(fmt::format("Quality {} is not a level", stored->dump()));
+    }
+    read.Quality = static_cast<QualityTypes>(static_cast<int>(quality));
   }
-  read.Quality = static_cast<QualityTypes>(static_cast<int>(quality));
   data = read;
 }
 

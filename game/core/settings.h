@@ -39,7 +39,8 @@ class Settings : public SingletonBehaviour<Settings> {
 };
 
 void to_json(nlohmann::json& json, const Settings::SettingsData& data);
-// Throws for a record that cannot be read, a quality outside the three levels included.
+// A missing or null field keeps its default. Throws for a record that cannot be read: not an
+// object, or a field of another type, a quality outside the three levels included.
 void from_json(const nlohmann::json& json, Settings::SettingsData& data);
 
 }  // namespace game

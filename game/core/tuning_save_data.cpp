@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,13 +18,14 @@ using nlohmann::json;
 TuningSaveData::TuningSaveData() { InitializeCarsTuningData(); }
 
 void TuningSaveData::CheckCarsTuningData() {
-  if (CarsTuningData.empty()) InitializeCarsTuningData();
+  if (CarsTuningData.empty() && OtherCarsTuningData.empty()) InitializeCarsTuningData();
   CheckToAddNewCars();
   ReplaceOldSaveData();
 }
 
 void TuningSaveData::InitializeCarsTuningData() {
   CarsTuningData.clear();
+  OtherCarsTuningData.clear();
   for (const std::string_view name : GlobalGameConstants::CarNames) CarsTuningData.emplace(name, CarTuningData{});
 }
 
@@ -63,7 +66,12 @@ void TuningSaveData::ReplaceOldSaveData() {
   }
 }
 
-TuningSaveData ReadTuningSaveData(const json& stored, std::vector<UnreadableCarEntry>& unreadableCars) {
+namespace {
+
+// carOrder, when given, holds the names of the stored map in their stored order; otherwise the
+// entries outside the catalogue come in the order of the parsed object.
+TuningSaveData Read(const json& stored, const std::vector<std::string>* carOrder,
+                    std::vector<UnreadableCarEntry>& unreadableCars) {
   if (!stored.is_object()) throw std::invalid_argument(fmt::format("expected an object, found {}", stored.type_name()));
   TuningSaveData data;
   // Kept at their stored length: the migration reads as far as the old record reached.
@@ -81,6 +89,10 @@ TuningSaveData ReadTuningSaveData(const json& stored, std::vector<UnreadableCarE
   }
   data.CarsTuningData.clear();
   for (const auto& [name, entry] : cars->items()) {
+    if (!GlobalGameConstants::IsCatalogueCar(name)) {
+      if (carOrder == nullptr) data.OtherCarsTuningData.push_back({name, entry.dump()});
+      continue;
+    }
     CarTuningData car;
     if (entry.is_null()) {  // an entry without data is simply a missing one
       data.CarsTuningData.insert_or_assign(name, std::move(car));
@@ -94,18 +106,91 @@ TuningSaveData ReadTuningSaveData(const json& stored, std::vector<UnreadableCarE
     }
     data.CarsTuningData.insert_or_assign(name, std::move(car));
   }
+  if (carOrder != nullptr) {
+    // A name stored twice holds the value the parser kept, at its first place.
+    std::unordered_set<std::string_view> carried;
+    for (const std::string& name : *carOrder) {
+      if (GlobalGameConstants::IsCatalogueCar(name) || !carried.insert(name).second) continue;
+      if (const auto entry = cars->find(name); entry != cars->end()) {
+        data.OtherCarsTuningData.push_back({name, entry->dump()});
+      }
+    }
+  }
   return data;
 }
 
-void to_json(json& out, const TuningSaveData& data) {
-  json cars = json::object();
-  for (const auto& [name, car] : data.CarsTuningData) cars[name] = car;
-  out = json{
-      {"WheelForms", data.WheelForms},   {"Antennas", data.Antennas},   {"Spoilers", data.Spoilers},
-      {"Flashlights", data.Flashlights}, {"Honks", data.Honks},         {"Stickers", data.Stickers},
-      {"CarsTuningData", std::move(cars)},
-  };
+void AppendMember(std::string& text, std::string_view name, std::string_view value) {
+  text += json(name).dump();
+  text += ": ";
+  text += value;
 }
+
+}  // namespace
+
+TuningSaveData ReadTuningSaveData(const json& stored, std::vector<UnreadableCarEntry>& unreadableCars) {
+  return Read(stored, nullptr, unreadableCars);
+}
+
+TuningSaveData ReadTuningSaveDataText(std::string_view storedText, std::vector<UnreadableCarEntry>& unreadableCars) {
+  // The parsed object keeps no member order, so the map's names are noted as the parser meets them.
+  std::vector<std::string> carOrder;
+  bool inCars = false;
+  const json stored = json::parse(storedText, [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event != json::parse_event_t::key) return true;
+    if (depth == 1) {
+      inCars = parsed == "CarsTuningData";
+    } else if (depth == 2 && inCars) {
+      carOrder.push_back(parsed.get<std::string>());
+    }
+    return true;
+  });
+  return Read(stored, &carOrder, unreadableCars);
+}
+
+std::string TuningSaveDataText(const TuningSaveData& data) {
+  std::string cars;
+  std::unordered_set<std::string_view> written;
+  written.reserve(GlobalGameConstants::CarNames.size() + data.OtherCarsTuningData.size());
+  const auto add = [&](std::string_view name, std::string_view entry) {
+    cars += cars.empty() ? "\n" : ",\n";
+    AppendMember(cars, name, entry);
+  };
+  for (const std::string_view name : GlobalGameConstants::CarNames) {
+    const auto car = data.CarsTuningData.find(name);
+    if (car == data.CarsTuningData.end()) continue;
+    written.insert(car->first);
+    add(name, json(car->second).dump());
+  }
+  for (const StoredCarTuningEntry& stored : data.OtherCarsTuningData) {
+    if (!written.insert(stored.carName).second) continue;
+    // An entry the game holds itself is newer than the one it was stored with.
+    const auto live = data.CarsTuningData.find(stored.carName);
+    add(stored.carName, live != data.CarsTuningData.end() ? json(live->second).dump() : stored.text);
+  }
+  for (const auto& [name, car] : data.CarsTuningData) {
+    if (!written.contains(name)) add(name, json(car).dump());
+  }
+
+  std::string text = "{";
+  AppendMember(text, "WheelForms", json(data.WheelForms).dump());
+  text += ", ";
+  AppendMember(text, "Antennas", json(data.Antennas).dump());
+  text += ", ";
+  AppendMember(text, "Spoilers", json(data.Spoilers).dump());
+  text += ", ";
+  AppendMember(text, "Flashlights", json(data.Flashlights).dump());
+  text += ", ";
+  AppendMember(text, "Honks", json(data.Honks).dump());
+  text += ", ";
+  AppendMember(text, "Stickers", json(data.Stickers).dump());
+  text += ",\n";
+  AppendMember(text, "CarsTuningData", "{");
+  text += cars;
+  text += cars.empty() ? "}}" : "\n}}";
+  return text;
+}
+
+void to_json(json& out, const TuningSaveData& data) { out = json::parse(TuningSaveDataText(data)); }
 
 void from_json(const json& in, TuningSaveData& data) {
   std::vector<UnreadableCarEntry> ignored;

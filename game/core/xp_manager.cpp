@@ -82,7 +82,11 @@ bool XPManager::GiveRewardForStep(int step) {
     engine::LogWarning(fmt::format("[XPManager] No wallet: step {0} stays unpaid until the next refresh", step));
     return false;
   }
-  wallet->Earn(reward.money);
+  // Like the key: money that did not reach the disk leaves the step unpaid (the wallet took none).
+  if (!wallet->Earn(reward.money)) {
+    engine::LogWarning(fmt::format("[XPManager] The money of step {0} was not stored: the step stays unpaid", step));
+    return false;
+  }
   if (rewardMoneyText) rewardMoneyText->SetText(fmt::format("+{}", reward.money));
   if (rewardMoneyPopup) rewardMoneyPopup->SetActive(true);
   return true;

@@ -55,8 +55,8 @@ class XPManager : public engine::Component {
   int currentExperience = 0;
 
   void RefreshUI();
-  // Hands out one step's reward; false when it could not be handed out now (no wallet), so the
-  // step stays unpaid for a later refresh.
+  // Hands out one step's reward; false when it could not be handed out now (no wallet, or the key
+  // or the money not stored on disk), so the step stays unpaid for a later refresh.
   bool GiveRewardForStep(int step);
 
  protected:

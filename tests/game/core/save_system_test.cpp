@@ -141,7 +141,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TuningSaveData& d) {
                    d.Stickers = {true, false, true};
                    ForEveryCatalogueCar(d, [](CarTuningData& car) { car.Stickers[2] = true; });
-                   d.CarsTuningData["Prototype"].BreakLevel = 2;
+                   d.OtherCarsTuningData = {{"Prototype", R"({"BreakLevel":2})"}};
+                 }},
+        // Not the game's to judge: an entry it never reads is neither repaired nor kept aside.
+        LoadCase{"EntriesOutsideTheCatalogueAreCarriedAsStoredWhateverTheyHold",
+                 R"({"CarsTuningData": {"Bare": 7, "Gone": null, "Prototype": {"SpeedLevel": "fast", "Wings": [1, 2]},
+                                        "Cobalt": {"NosLevel": 1}}})",
+                 [](TuningSaveData& d) {
+                   d.CarsTuningData.at("Cobalt").NosLevel = 1;
+                   d.OtherCarsTuningData = {
+                       {"Bare", "7"}, {"Gone", "null"}, {"Prototype", R"({"SpeedLevel":"fast","Wings":[1,2]})"}};
                  }},
         LoadCase{"AccountWheelFormsShorterThanTwoStopTheCopy", R"({"WheelForms": [true], "Spoilers": [true, true]})",
                  [](TuningSaveData& d) {
@@ -172,6 +181,21 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"MapOfAnotherTypeIsKeptAsideAndFreshIsUsed", R"({"CarsTuningData": [1, 2]})", {}, true,
                  SaveSystem::LoadFailedWarning.data()}),
     [](const ::testing::TestParamInfo<LoadCase>& param) { return std::string(param.param.name); });
+
+TEST_F(SaveSystemTest, ThousandsOfEntriesOutsideTheCatalogueComeBackAsStoredNotExpanded) {
+  json cars = json::object();
+  for (int i = 0; i < 5000; ++i) cars["Prototype " + std::to_string(i)] = json{{"BreakLevel", i % 4}};
+  BootOnSaveFile(json{{"TuningData", {{"CarsTuningData", cars}}}}.dump());
+  const std::uintmax_t storedSize = fs::file_size(SaveFilePath());
+
+  ASSERT_TRUE(SaveSystem::Instance()->Save());
+  const json written = RecordOnDisk("TuningData").value_or(json()).at("CarsTuningData");
+  for (const auto& [name, entry] : cars.items()) ASSERT_EQ(written.at(name), entry) << name;
+  EXPECT_EQ(written.size(), cars.size() + GlobalGameConstants::CarNames.size());
+  // Each of them filled up with a whole car's options would make the file some fifty times larger.
+  EXPECT_LT(fs::file_size(SaveFilePath()), 4 * storedSize);
+  EXPECT_TRUE(KeptAsideRecords("TuningData").empty());
+}
 
 TEST_F(SaveSystemTest, TheLoadWarningCarriesTheFailure) {
   BootOnSaveFile(R"({"TuningData": {"WheelForms": 5}})");

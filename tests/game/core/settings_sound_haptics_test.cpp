@@ -73,14 +73,44 @@ TEST_P(UnreadableSettingsTest, GiveTheDefaultsAndAreKeptAsideBeforeTheyAreReplac
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnreadableSettingsTest,
-                         ::testing::Values(json("oops"), json{{"Sound", "yes"}, {"Vibrate", true}, {"Quality", 0}},
-                                           json{{"Vibrate", true}, {"Quality", 0}},
+                         ::testing::Values(json("oops"), json::array({true, true, 0}),
+                                           json{{"Sound", "yes"}, {"Vibrate", true}, {"Quality", 0}},
+                                           json{{"Vibrate", 1}},
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", 3}},
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", -1}},
                                            // Beyond int: must not wrap round into a level, nor overflow the cast.
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", 4294967297u}},
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", -4294967295}},
                                            json{{"Sound", true}, {"Vibrate", true}, {"Quality", 1e300}}));
+
+struct PartialRecordCase {
+  const char* name;
+  json stored;
+  Settings::SettingsData loaded;
+};
+void PrintTo(const PartialRecordCase& c, std::ostream* out) { *out << c.name; }
+
+class PartialSettingsTest : public SettingsTest, public ::testing::WithParamInterface<PartialRecordCase> {};
+
+TEST_P(PartialSettingsTest, KeepWhatTheyHoldAndGiveTheDefaultsForTheRest) {
+  const PartialRecordCase& c = GetParam();
+  Seed(c.stored);
+  Settings& settings = CreateSettings();
+  EXPECT_EQ(settings.Data, c.loaded);
+  EXPECT_EQ(LogCount("[Settings]"), 0u);
+  EXPECT_TRUE(KeptAsideRecords("Settings").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PartialSettingsTest,
+    ::testing::Values(
+        PartialRecordCase{"NoQuality", {{"Sound", false}, {"Vibrate", true}}, {false, true, QualityTypes::Low}},
+        PartialRecordCase{"NoSound", {{"Vibrate", false}, {"Quality", 1}}, {true, false, QualityTypes::Middle}},
+        PartialRecordCase{"OnlyQuality", {{"Quality", 2}}, {true, true, QualityTypes::High}},
+        PartialRecordCase{"NullIsMissing", {{"Sound", nullptr}, {"Vibrate", false}}, {true, false, QualityTypes::Low}},
+        PartialRecordCase{"Empty", json::object(), {}},
+        PartialRecordCase{"UnknownFieldsIgnored", {{"Sound", false}, {"Music", 3}}, {false, true, QualityTypes::Low}}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SettingsTest, ChoicesSavedWhenTheAppLosesFocusSurviveAKilledProcess) {
   Boot();

@@ -98,12 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"FractionTruncated", 1500.7, 1500, false}),
     [](const auto& testCase) { return testCase.param.name; });
 
-TEST_F(WalletTest, AnUnreadableRecordIsKeptAsideBeforeTheWalletStartsAfresh) {
-  Seed(json{{"Money", "lots"}});
+class UnreadableWalletTest : public WalletTest, public ::testing::WithParamInterface<json> {};
+
+TEST_P(UnreadableWalletTest, StopsTheLoadAndIsKeptAsideBeforeTheWalletIsNextSaved) {
+  Seed(GetParam());
+  Listen();
   Boot();
-  EXPECT_EQ(Wallet().Money(), 1000);
+  EXPECT_EQ(Wallet().Money(), 1000) << "the fresh record from creation stays in use";
   EXPECT_EQ(LogCount("[IAPSystem] The wallet record cannot be read"), 1u);
-  EXPECT_EQ(LogCount("Money loaded: 1000"), 1u);
+  EXPECT_EQ(LogCount("Money loaded"), 0u) << "the load stopped there";
+  EXPECT_TRUE(notices_.totals.empty()) << "nothing announced";
+  EXPECT_EQ(RecordOnDisk(), GetParam()) << "nothing written by the load";
 
   const auto kept = KeptAsideRecords("iap");
   ASSERT_EQ(kept.size(), 1u);
@@ -111,8 +116,13 @@ TEST_F(WalletTest, AnUnreadableRecordIsKeptAsideBeforeTheWalletStartsAfresh) {
   EXPECT_EQ(RecordOnDisk(), (json{{"Money", 1010}, {"RemoveAds", false}}));
   std::ifstream keptFile(kept.front());
   const json keptRecord = json::parse(keptFile);
-  EXPECT_EQ(keptRecord, (json{{"Money", "lots"}})) << "the old record survives the save";
+  EXPECT_EQ(keptRecord, GetParam()) << "the old record survives the save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wallet, UnreadableWalletTest,
+                         ::testing::Values(json{{"Money", "lots"}}, json{{"RemoveAds", true}}, json("broken"),
+                                           // Out of range, yet no clamp may write over what could not be read.
+                                           json{{"Money", -5}, {"RemoveAds", "yes"}}));
 
 struct EarnCase {
   std::string name;
@@ -153,6 +163,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EarnCase{"SmallestInt", 1000, kIntMin, 1000,
                                kNegativeWarning + std::to_string(kIntMin) + ". Игнорируем."}),
     [](const auto& testCase) { return testCase.param.name; });
+
+TEST_F(WalletTest, AnEarnTheDiskDoesNotTakeAddsNothingAndSaysSo) {
+  BootWith(1000);
+  Listen();
+  // The save file cannot be replaced while a folder stands in its place.
+  std::filesystem::remove(SaveFilePath());
+  std::filesystem::create_directory(SaveFilePath());
+  EXPECT_FALSE(Wallet().Earn(500));
+  EXPECT_EQ(Wallet().Money(), 1000);
+  EXPECT_TRUE(notices_.totals.empty());
+  EXPECT_EQ(LogCount("[IAPSystem] 500 money not earned: the wallet could not be saved"), 1u);
+
+  std::filesystem::remove(SaveFilePath());
+  EXPECT_TRUE(Wallet().Earn(500));
+  EXPECT_EQ(Wallet().Money(), 1500);
+  EXPECT_EQ(notices_.totals, std::vector<int>{1500});
+  EXPECT_EQ(RecordOnDisk(), (json{{"Money", 1500}, {"RemoveAds", false}}));
+  EXPECT_FALSE(Wallet().Earn(-1)) << "a refused amount is no earning either";
+}
 
 struct SpendCase {
   std::string name;

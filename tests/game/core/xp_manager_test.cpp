@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include <limits>
+
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +326,27 @@ TEST_F(XPManagerTest, AKeyThatCannotBeWrittenLeavesItsStepUnpaid) {
   LoadBar();
   EXPECT_EQ(PaidSteps().count(5), 1u) << "granted once the disk takes it";
   EXPECT_TRUE(SecureCarKeysManager::HasCarKey("Escalade"));
+}
+
+TEST_F(XPManagerTest, MoneyThatCannotBeSavedLeavesItsStepUnpaidAndIsPaidOnceLater) {
+  Boot();
+  const int before = Money();
+  // The save file cannot be replaced while a folder stands in its place.
+  std::filesystem::remove(SaveFilePath());
+  std::filesystem::create_directory(SaveFilePath());
+  storage().Prefs().SetInt("XP", 1000);
+  LoadBar();
+  EXPECT_TRUE(PaidSteps().empty());
+  EXPECT_EQ(Money(), before) << "no money the disk does not hold";
+  EXPECT_FALSE(Child("MoneyPopup").ActiveSelf());
+  EXPECT_EQ(LogCount("[XPManager] The money of step 1 was not stored: the step stays unpaid"), 1u);
+
+  std::filesystem::remove(SaveFilePath());
+  Bar().RefreshUI();
+  EXPECT_EQ(PaidSteps(), Steps(1, 1));
+  EXPECT_EQ(Money(), before + 1000) << "paid once, not twice";
+  EXPECT_EQ(RecordOnDisk("iap").value_or(nlohmann::json::object()).value("Money", 0), before + 1000);
+  EXPECT_TRUE(Child("MoneyPopup").ActiveSelf());
 }
 
 struct ConfigCase {
