@@ -32,7 +32,8 @@ void SaveSystem::OnFocusChanged(bool hasFocus) {
 void SaveSystem::OnQuit() { Save(); }
 
 bool SaveSystem::Save() {
-  _lastSaveFailed = !File().Save(std::string(TuningDataKey), TuningData);
+  // As text: the cars go in catalogue order, which a JSON value would sort away.
+  _lastSaveFailed = !File().SaveText(std::string(TuningDataKey), TuningSaveDataText(TuningData));
   return !_lastSaveFailed;
 }
 
@@ -44,8 +45,8 @@ void SaveSystem::Load() {
   }
   try {
     std::vector<UnreadableCarEntry> unreadableCars;
-    const std::optional<nlohmann::json> stored = File().LoadRaw(std::string(TuningDataKey));
-    TuningData = stored ? ReadTuningSaveData(*stored, unreadableCars) : TuningSaveData{};
+    const std::optional<std::string> stored = File().LoadText(std::string(TuningDataKey));
+    TuningData = stored ? ReadTuningSaveDataText(*stored, unreadableCars) : TuningSaveData{};
     TuningData.CheckCarsTuningData();
     for (const UnreadableCarEntry& car : unreadableCars) {
       engine::LogWarning(fmt::format("[SaveSystem] TuningData of \"{}\" could not be read, fresh values are used: {}",

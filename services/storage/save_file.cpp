@@ -77,9 +77,9 @@ std::map<std::string, std::string> MemberTexts(std::string_view text) {
   return members;
 }
 
-// Indented to sit as a member of the file's top-level object.
-std::string RecordText(const json& value) {
-  const std::string text = value.dump(2);
+// Indented to sit as a member of the file's top-level object. JSON text holds no raw line break
+// inside a string, so only blanks are added.
+std::string IndentedAsMember(std::string_view text) {
   std::string indented;
   indented.reserve(text.size());
   for (const char c : text) {
@@ -88,6 +88,8 @@ std::string RecordText(const json& value) {
   }
   return indented;
 }
+
+std::string RecordText(const json& value) { return IndentedAsMember(value.dump(2)); }
 
 // Keys are the game's, but they end up in a file name: keep them to one harmless path element.
 std::string FileNamePart(const std::string& key) {
@@ -146,16 +148,41 @@ bool SaveFile::Store(const std::string& key, json value) {
     Warning(fmt::format("Save file: \"{}\" not saved: {}", key, error.what()));
     return false;
   }
+  return Store(key, Record{std::move(value), std::move(text)});
+}
+
+bool SaveFile::SaveText(const std::string& key, std::string_view text) {
+  std::string fault;
+  json value = ParseStoredJson(text, fault);
+  if (value.is_discarded()) {
+    Warning(fmt::format("Save file: \"{}\" not saved: {}", key, fault));
+    return false;
+  }
+  try {
+    (void)json(key).dump();  // the key must be writable as well
+  } catch (const json::exception& error) {
+    Warning(fmt::format("Save file: \"{}\" not saved: {}", key, error.what()));
+    return false;
+  }
+  return Store(key, Record{std::move(value), IndentedAsMember(text)});
+}
+
+bool SaveFile::Store(const std::string& key, Record record) {
   // The record sits one level inside the file; any deeper and the next start could not read the file.
-  if (NestingDepth(text) + 1 > kMaxStoredDepth) {
+  if (NestingDepth(record.text) + 1 > kMaxStoredDepth) {
     Warning(fmt::format("Save file: \"{}\" not saved: the file would be nested deeper than {} levels", key,
                         kMaxStoredDepth));
     return false;
   }
-  Record record{std::move(value), std::move(text)};
   if (!Write(key, &record)) return false;
   records_.insert_or_assign(key, std::move(record));
   return true;
+}
+
+std::optional<std::string> SaveFile::LoadText(const std::string& key) const {
+  const auto it = records_.find(key);
+  if (it == records_.end()) return std::nullopt;
+  return it->second.text;
 }
 
 bool SaveFile::DeleteKey(const std::string& key) {

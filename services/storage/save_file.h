@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,12 @@ class SaveFile {
     return Store(key, std::move(record));
   }
 
+  // For a record whose member order matters: its text as it stands in the file (or as the last
+  // save of it wrote it), and a save of JSON text that keeps the text's order. SaveText refuses text
+  // that is not JSON, like Save, with a warning.
+  std::optional<std::string> LoadText(const std::string& key) const;
+  bool SaveText(const std::string& key, std::string_view text);
+
   std::optional<nlohmann::json> LoadRaw(const std::string& key) const;
   bool KeyExists(const std::string& key) const;
   bool FileExists() const;
@@ -67,6 +74,7 @@ class SaveFile {
 
   void Load();
   bool Store(const std::string& key, nlohmann::json value);
+  bool Store(const std::string& key, Record record);
   // Writes the file as it stands with changedKey set to *changed, or left out when changed is null.
   bool Write(const std::string& changedKey, const Record* changed);
   void Warning(const std::string& message) const;

@@ -680,6 +680,23 @@ TEST_F(StorageTest, SaveFileRecordsSurviveAReload) {
   EXPECT_THAT(warnings_, IsEmpty());
 }
 
+TEST_F(StorageTest, SaveFileRecordSavedAsTextKeepsItsMemberOrderAndRefusesWhatIsNotJson) {
+  const fs::path file = Path("save.json");
+  {
+    SaveFile save(file, Warn());
+    ASSERT_TRUE(save.SaveText("cars", "{\n  \"Zeta\": 1,\n  \"Alpha\": [2]\n}"));
+    EXPECT_EQ(save.LoadRaw("cars"), (json{{"Alpha", {2}}, {"Zeta", 1}}));
+    EXPECT_FALSE(save.SaveText("cars", "{\"Zeta\": "));
+    EXPECT_FALSE(save.SaveText("deep", std::string(200, '[') + std::string(200, ']')));
+    EXPECT_FALSE(save.KeyExists("deep"));
+  }
+  EXPECT_EQ(warnings_.size(), 2U);
+  const SaveFile reloaded(file, Warn());
+  const std::string text = reloaded.LoadText("cars").value_or("");
+  EXPECT_LT(text.find("Zeta"), text.find("Alpha")) << text;
+  EXPECT_EQ(json::parse(text), (json{{"Alpha", {2}}, {"Zeta", 1}})) << "a refused save keeps the record";
+}
+
 TEST_F(StorageTest, SaveFileRecordOfAnotherShapeGivesTheDefault) {
   const fs::path file = Path("save.json");
   WriteText(file, R"({"TuningData": {"car": "Supra", "level": "high"}, "cars": "oops"})");

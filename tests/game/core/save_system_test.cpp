@@ -268,4 +268,22 @@ TEST_F(SaveSystemTest, AFailedSaveKeepsThePurchasesInMemoryUntilOneSucceeds) {
   EXPECT_EQ(Live(), bought);
 }
 
+TEST_F(SaveSystemTest, CarsAreWrittenInCatalogueOrderThenTheOthersInTheirStoredOrder) {
+  BootOnSaveFile(R"({"TuningData": {"CarsTuningData": {"Zeta": {"BreakLevel": 1}, "Spark": {}, "Alpha": {}}}})");
+  ASSERT_TRUE(SaveSystem::Instance()->Save());
+  Restart(false);
+  ASSERT_TRUE(SaveSystem::Instance()->Save());
+  const std::string text = ReadText(SaveFilePath());
+  std::vector<std::string> names(GlobalGameConstants::CarNames.begin(), GlobalGameConstants::CarNames.end());
+  names.insert(names.end(), {"Zeta", "Alpha"});
+  std::size_t previous = 0;
+  for (const std::string& name : names) {
+    const std::size_t at = text.find(json(name).dump() + ":");
+    ASSERT_NE(at, std::string::npos) << name;
+    EXPECT_GT(at, previous) << name;
+    previous = at;
+  }
+  EXPECT_EQ(RecordOnDisk("TuningData").value_or(json()).at("CarsTuningData").at("Zeta"), (json{{"BreakLevel", 1}}));
+}
+
 }  // namespace
