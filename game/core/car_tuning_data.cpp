@@ -1,12 +1,13 @@
 #include "game/core/car_tuning_data.h"
 
-#include <cstdint>
-#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/core/stored_int.h"
 
 namespace game {
 
@@ -20,22 +21,14 @@ const json* Member(const json& record, std::string_view name) {
   return &*found;
 }
 
-bool FitsInt(const json& value) {
-  if (value.is_number_unsigned()) {
-    return value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-  }
-  if (!value.is_number_integer()) return false;
-  const auto number = value.get<std::int64_t>();
-  return number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max();
-}
-
 void ReadLevel(const json& record, std::string_view name, int& level) {
   const json* stored = Member(record, name);
   if (stored == nullptr) return;
-  if (!FitsInt(*stored)) {
+  const std::optional<int> storedLevel = StoredInt(*stored);
+  if (!storedLevel) {
     throw std::invalid_argument(fmt::format("{}: expected a whole number, found {}", name, stored->dump()));
   }
-  level = stored->get<int>();
+  level = *storedLevel;
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "game/core/cars_data.h"
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "game/core/stored_int.h"
 
 namespace game {
 
@@ -24,10 +27,11 @@ void from_json(const json& in, PurchasedCar& car) {
   if (spoilers == in.end() || spoilers->is_null()) return;
   if (!spoilers->is_array()) throw std::invalid_argument("purchasedSpoilers: expected an array of whole numbers");
   for (const json& spoiler : *spoilers) {
-    if (!spoiler.is_number_integer()) {
+    const std::optional<int> index = StoredInt(spoiler);
+    if (!index) {
       throw std::invalid_argument(fmt::format("purchasedSpoilers: expected a whole number, found {}", spoiler.dump()));
     }
-    car.purchasedSpoilers.push_back(spoiler.get<int>());
+    car.purchasedSpoilers.push_back(*index);
   }
 }
 

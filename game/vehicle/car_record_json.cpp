@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
+
+#include "game/core/stored_int.h"
 
 namespace game::car_record_json {
 
@@ -31,13 +33,9 @@ float AsFloat(const json& value, std::string_view name) {
 }
 
 int AsInt(const json& value, std::string_view name) {
-  const bool fits = (value.is_number_unsigned() &&
-                     value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) ||
-                    (value.is_number_integer() && !value.is_number_unsigned() &&
-                     value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                     value.get<std::int64_t>() <= std::numeric_limits<int>::max());
-  if (!fits) throw std::invalid_argument(fmt::format("{}: expected a whole number, found {}", name, value.dump()));
-  return value.get<int>();
+  const std::optional<int> number = StoredInt(value);
+  if (!number) throw std::invalid_argument(fmt::format("{}: expected a whole number, found {}", name, value.dump()));
+  return *number;
 }
 
 template <class T, class Convert>

@@ -174,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"OfAnotherType", R"("oops")", {}, true},
         StoredCase{"ListOfAnotherType", R"({"cars": 3})", {}, true},
         StoredCase{"OneEntryWithoutAName", R"({"cars": [{"carName": "Supra"}, {"purchasedSpoilers": []}]})", {}, true},
-        StoredCase{"NameOfAnotherType", R"({"cars": [{"carName": 7}]})", {}, true}),
+        StoredCase{"NameOfAnotherType", R"({"cars": [{"carName": 7}]})", {}, true},
+        StoredCase{"SpoilerBeyondTheIntRange",
+                   R"({"cars": [{"carName": "Cobalt", "purchasedSpoilers": [10000000000, 18446744073709551615]}]})",
+                   {}, true}),
     [](const ::testing::TestParamInfo<StoredCase>& param) { return std::string(param.param.name); });
 
 TEST_F(OwnedCarsTest, AFailedSaveKeepsTheBoughtCarOverTheSecondLoad) {

@@ -1,0 +1,25 @@
+#include "game/core/stored_int.h"
+
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+std::optional<int> StoredInt(const nlohmann::json& value) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number <= static_cast<std::uint64_t>(kMax)) return static_cast<int>(number);
+    return std::nullopt;
+  }
+  if (value.is_number_integer()) {
+    const auto number = value.get<std::int64_t>();
+    if (number >= kMin && number <= kMax) return static_cast<int>(number);
+  }
+  return std::nullopt;
+}
+
+}  // namespace game
