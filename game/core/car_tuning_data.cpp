@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "game/core/stored_int.h"
+#include "game/core/stored_values.h"
 
 namespace game {
 
@@ -15,14 +15,8 @@ namespace {
 
 using nlohmann::json;
 
-const json* Member(const json& record, std::string_view name) {
-  const auto found = record.find(name);
-  if (found == record.end() || found->is_null()) return nullptr;
-  return &*found;
-}
-
 void ReadLevel(const json& record, std::string_view name, int& level) {
-  const json* stored = Member(record, name);
+  const json* stored = StoredMember(record, name);
   if (stored == nullptr) return;
   const std::optional<int> storedLevel = StoredInt(*stored);
   if (!storedLevel) {
@@ -40,7 +34,7 @@ std::vector<bool> CarTuningData::StockOnly(std::size_t count) {
 }
 
 void ReadOwnedFlags(const json& record, std::string_view name, std::vector<bool>& flags, std::size_t minimumLength) {
-  const json* stored = Member(record, name);
+  const json* stored = StoredMember(record, name);
   if (stored == nullptr) return;
   if (!stored->is_array()) {
     throw std::invalid_argument(fmt::format("{}: expected an array of true and false, found {}", name, stored->type_name()));

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "game/core/stored_int.h"
+#include "game/core/stored_values.h"
 
 namespace game {
 

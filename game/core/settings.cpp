@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/quality_settings.h"
+#include "game/core/stored_values.h"
 #include "services/storage/storage.h"
 
 namespace game {
@@ -17,14 +18,8 @@ namespace {
 
 const std::string kSaveKey(Settings::SettingsDataFilename);
 
-// Missing or null: the field was never stored, so it keeps its default.
-const nlohmann::json* Field(const nlohmann::json& record, const char* name) {
-  const auto found = record.find(name);
-  return found == record.end() || found->is_null() ? nullptr : &*found;
-}
-
 void ReadFlag(const nlohmann::json& record, const char* name, bool& flag) {
-  const nlohmann::json* stored = Field(record, name);
+  const nlohmann::json* stored = StoredMember(record, name);
   if (stored == nullptr) return;
   if (!stored->is_boolean()) throw std::invalid_argument(fmt::format("{} is not true or false", name));
   flag = stored->get<bool>();
@@ -41,7 +36,7 @@ void from_json(const nlohmann::json& json, Settings::SettingsData& data) {
   Settings::SettingsData read;
   ReadFlag(json, "Sound", read.Sound);
   ReadFlag(json, "Vibrate", read.Vibrate);
-  if (const nlohmann::json* stored = Field(json, "Quality")) {
+  if (const nlohmann::json* stored = StoredMember(json, "Quality")) {
     if (!stored->is_number()) throw std::invalid_argument("Quality is not a number");
     // Range-checked before any cast to int: a stored value beyond int would wrap round into a
     // level, or overflow the cast. Readers index per-level tables with it.

@@ -119,6 +119,55 @@ TuningSaveData Read(const json& stored, const std::vector<std::string>* carOrder
   return data;
 }
 
+// Notes the names of the stored car map in their stored order and reads past everything else. A
+// plain pass: the parser's callback form rescans each object as it closes, which a map of many
+// thousand names turns quadratic.
+class CarOrderReader final : public json::json_sax_t {
+ public:
+  explicit CarOrderReader(std::vector<std::string>& names) : names_(names) {}
+
+  bool null() override { return true; }
+  bool boolean(bool /*value*/) override { return true; }
+  bool number_integer(json::number_integer_t /*value*/) override { return true; }
+  bool number_unsigned(json::number_unsigned_t /*value*/) override { return true; }
+  bool number_float(json::number_float_t /*value*/, const json::string_t& /*text*/) override { return true; }
+  bool string(json::string_t& /*value*/) override { return true; }
+  bool binary(json::binary_t& /*value*/) override { return true; }
+  bool start_object(std::size_t /*elements*/) override {
+    ++depth_;
+    return true;
+  }
+  bool end_object() override {
+    --depth_;
+    return true;
+  }
+  bool start_array(std::size_t /*elements*/) override {
+    ++depth_;
+    return true;
+  }
+  bool end_array() override {
+    --depth_;
+    return true;
+  }
+  bool key(json::string_t& name) override {
+    if (depth_ == 1) {
+      inCars_ = name == "CarsTuningData";
+    } else if (depth_ == 2 && inCars_) {
+      names_.push_back(name);
+    }
+    return true;
+  }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                   const nlohmann::detail::exception& /*error*/) override {
+    return false;
+  }
+
+ private:
+  std::vector<std::string>& names_;
+  int depth_ = 0;
+  bool inCars_ = false;
+};
+
 void AppendMember(std::string& text, std::string_view name, std::string_view value) {
   text += json(name).dump();
   text += ": ";
@@ -132,19 +181,11 @@ TuningSaveData ReadTuningSaveData(const json& stored, std::vector<UnreadableCarE
 }
 
 TuningSaveData ReadTuningSaveDataText(std::string_view storedText, std::vector<UnreadableCarEntry>& unreadableCars) {
-  // The parsed object keeps no member order, so the map's names are noted as the parser meets them.
+  // The parsed object keeps no member order, so a first pass notes the map's names as they stand.
   std::vector<std::string> carOrder;
-  bool inCars = false;
-  const json stored = json::parse(storedText, [&](int depth, json::parse_event_t event, json& parsed) {
-    if (event != json::parse_event_t::key) return true;
-    if (depth == 1) {
-      inCars = parsed == "CarsTuningData";
-    } else if (depth == 2 && inCars) {
-      carOrder.push_back(parsed.get<std::string>());
-    }
-    return true;
-  });
-  return Read(stored, &carOrder, unreadableCars);
+  CarOrderReader reader(carOrder);
+  json::sax_parse(storedText, &reader);
+  return Read(json::parse(storedText), &carOrder, unreadableCars);
 }
 
 std::string TuningSaveDataText(const TuningSaveData& data) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "game/core/stored_int.h"
+#include "game/core/stored_values.h"
 
 namespace game::car_record_json {
 

@@ -1,5 +1,6 @@
 #include "game/vehicle/car_wheel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/core/global_game_constants.h"
@@ -33,7 +34,8 @@ void CarWheel::UpdateWheel() {
   const std::string& car = _car->CarData.name;
   OnChangeWheelForm(PlayerPrefsManager::GetInt(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelNumber), 0));
   const std::string sizeKey = GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelSize);
-  const int size = CheckStoredValue("[CarWheel]", sizeKey, PlayerPrefsManager::GetInt(sizeKey, 0), 0, SizeRange);
+  // The car's own read of this key has already warned about a value out of range.
+  const int size = std::clamp(PlayerPrefsManager::GetInt(sizeKey, 0), SizeRange.min, SizeRange.max);
   OnChangeWheelSize(static_cast<float>(size));
   const std::string stored =
       PlayerPrefsManager::GetString(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelColor), "000000");

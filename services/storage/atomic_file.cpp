@@ -79,10 +79,29 @@ void SyncFolder(const fs::path& folder) {
 // The name of target's temporary files, before the random part.
 std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".tmp-"; }
 
-bool IsTemporaryOf(std::string_view name, std::string_view prefix) {
-  return name.size() == prefix.size() + kTemporaryRandomSize && name.starts_with(prefix) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+// ".<target>.tmp-XXXXXX": the target of the write it belonged to, or nothing.
+std::optional<std::string_view> TargetOfTemporary(std::string_view name) {
+  constexpr std::string_view kMarker = ".tmp-";
+  if (name.size() < 1 + kMarker.size() + kTemporaryRandomSize || !name.starts_with('.')) return std::nullopt;
+  const std::string_view random = name.substr(name.size() - kTemporaryRandomSize);
+  if (!std::all_of(random.begin(), random.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+    return std::nullopt;
+  }
+  name.remove_suffix(kTemporaryRandomSize);
+  if (!name.ends_with(kMarker)) return std::nullopt;
+  name.remove_suffix(kMarker.size());
+  name.remove_prefix(1);
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+// The store's own file, and the copies it keeps aside: "<name>.unreadable-..." of the whole file,
+// "<stem>.<key>.unreadable-..." of a record.
+bool IsWrittenByStoreOf(std::string_view target, const fs::path& file) {
+  const std::string name = file.filename().string();
+  const std::string stem = file.stem().string();
+  if (target == name || target.starts_with(name + ".unreadable-")) return true;
+  return target.starts_with(stem + ".") && target.find(".unreadable-") != std::string_view::npos;
 }
 
 bool IsAllDigits(std::string_view text) {
@@ -295,13 +314,13 @@ bool CopyPartlyReadableAside(const fs::path& file, std::string_view contents, st
 void RemoveStaleTemporaries(const fs::path& file, std::string_view what,
                             const std::function<void(const std::string&)>& warn) {
   if (file.filename().empty()) return;
-  const std::string prefix = TemporaryPrefix(file);
   std::vector<fs::path> stale;
   std::error_code ec;
   for (fs::directory_iterator it(FolderOf(file), ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
-    if (IsTemporaryOf(it->path().filename().string(), prefix) &&
-        it->symlink_status(typeError).type() == fs::file_type::regular) {
+    const std::string name = it->path().filename().string();
+    const std::optional<std::string_view> target = TargetOfTemporary(name);
+    if (target && IsWrittenByStoreOf(*target, file) && it->symlink_status(typeError).type() == fs::file_type::regular) {
       stale.push_back(it->path());
     }
   }

@@ -50,8 +50,9 @@ bool KeepUnreadableAside(const std::filesystem::path& file, std::string_view wha
 bool CopyPartlyReadableAside(const std::filesystem::path& file, std::string_view contents, std::string_view what,
                              const std::function<void(const std::string&)>& warn);
 
-// Removes the temporary files that WriteFileAtomically leaves beside file when a write is cut short
-// (".<name>.tmp-XXXXXX"), and nothing else; warn names any it could not remove.
+// Removes the temporary files that WriteFileAtomically leaves beside file when a write of it, or of a
+// copy kept aside from it, is cut short (".<name>.tmp-XXXXXX"), and nothing else; warn names any it
+// could not remove.
 void RemoveStaleTemporaries(const std::filesystem::path& file, std::string_view what,
                             const std::function<void(const std::string&)>& warn);
 

@@ -19,12 +19,10 @@ namespace services {
 namespace {
 
 using nlohmann::json;
-// In the file's order, so that of a key in two sections the first one read is kept.
-using nlohmann::ordered_json;
 
 constexpr std::string_view kSections[] = {"int", "float", "string"};  // in the order of Preferences::Value
 
-std::optional<int> AsInt(const ordered_json& value) {
+std::optional<int> AsInt(const json& value) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
     if (number <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(number);
@@ -39,7 +37,7 @@ std::optional<int> AsInt(const ordered_json& value) {
   return std::nullopt;
 }
 
-std::optional<float> AsFloat(const ordered_json& value) {
+std::optional<float> AsFloat(const json& value) {
   if (!value.is_number()) return std::nullopt;
   const auto number = static_cast<float>(value.get<double>());
   if (!std::isfinite(number)) return std::nullopt;
@@ -68,11 +66,8 @@ void Preferences::Load() {
   if (!std::filesystem::exists(file_, ec)) return;
 
   std::string fault;
-  const std::optional<std::string> text = ReadWholeFile(file_, &fault);
-  const ordered_json document =
-      text ? ParseStoredJson<ordered_json>(*text, fault) : ordered_json(ordered_json::value_t::discarded);
-  if (!document.is_discarded() && !document.is_object()) fault = "not a JSON object";
-  if (!document.is_object()) {
+  const std::optional<StoredDocument> document = ReadStoredDocument(file_, json::value_t::object, fault);
+  if (!document) {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Preferences file", fault, warn_);
     return;
   }
@@ -83,21 +78,22 @@ void Preferences::Load() {
     Warning(fmt::format("Preferences file {}: {}, skipped", file_, what));
     skipped = true;
   };
-  for (const auto& [section, members] : document.items()) {
-    const auto* kind = std::find(std::begin(kSections), std::end(kSections), section);
-    if (kind == std::end(kSections)) {
+  for (const auto& [section, members] : document->value.items()) {
+    if (std::find(std::begin(kSections), std::end(kSections), section) == std::end(kSections)) {
       skip(fmt::format("unknown section \"{}\"", section));
-      continue;
-    }
-    if (!members.is_object()) {
+    } else if (!members.is_object()) {
       skip(fmt::format("section \"{}\" is not an object", section));
-      continue;
     }
-    for (const auto& [key, member] : members.items()) {
+  }
+  // Sections in a fixed order, so that of a key in two of them the same one is kept every time.
+  for (const std::string_view section : kSections) {
+    const auto members = document->value.find(section);
+    if (members == document->value.end() || !members->is_object()) continue;
+    for (const auto& [key, member] : members->items()) {
       std::optional<Value> value;
-      if (*kind == "int") {
+      if (section == "int") {
         if (const auto number = AsInt(member)) value = *number;
-      } else if (*kind == "float") {
+      } else if (section == "float") {
         if (const auto number = AsFloat(member)) value = *number;
       } else if (member.is_string()) {
         value = member.get<std::string>();
@@ -110,7 +106,7 @@ void Preferences::Load() {
     }
   }
   // The file stays as it is until the next save; the copy keeps what that save leaves out.
-  if (skipped) mustNotWrite_ = !CopyPartlyReadableAside(file_, *text, "Preferences file", warn_);
+  if (skipped) mustNotWrite_ = !CopyPartlyReadableAside(file_, document->text, "Preferences file", warn_);
 }
 
 template <class T>

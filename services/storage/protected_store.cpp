@@ -142,10 +142,9 @@ void ProtectedStore::LoadEntries() {
   if (!std::filesystem::exists(file_, ec)) return;
 
   std::string fault = "its key is missing";
-  const std::optional<std::string> text = key_ ? ReadWholeFile(file_, &fault) : std::nullopt;
-  const json document = text ? ParseStoredJson(*text, fault) : json(json::value_t::discarded);
-  if (!document.is_discarded() && !document.is_array()) fault = "not a JSON array";
-  if (!document.is_array()) {
+  const std::optional<StoredDocument> document =
+      key_ ? ReadStoredDocument(file_, json::value_t::array, fault) : std::nullopt;
+  if (!document) {
     if (!KeepUnreadableAside(file_, "Protected store", fault, warn_)) mustNotWrite_ = true;
     return;
   }
@@ -154,7 +153,7 @@ void ProtectedStore::LoadEntries() {
   // its name is sealed with it, and names never reach the log in the clear.
   bool skipped = false;
   size_t place = 0;
-  for (const json& sealed : document) {
+  for (const json& sealed : document->value) {
     ++place;
     const auto* sealedText = sealed.get_ptr<const std::string*>();
     auto entry = sealedText != nullptr ? Open(*sealedText, *key_) : std::nullopt;
@@ -170,7 +169,7 @@ void ProtectedStore::LoadEntries() {
     }
   }
   // The file stays as it is until the next flush; the copy keeps what that flush leaves out.
-  if (skipped && !CopyPartlyReadableAside(file_, *text, "Protected store", warn_)) mustNotWrite_ = true;
+  if (skipped && !CopyPartlyReadableAside(file_, document->text, "Protected store", warn_)) mustNotWrite_ = true;
 }
 
 bool ProtectedStore::HasKey(const std::string& name) const { return values_.contains(name) || plain_.HasKey(name); }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <fmt/format.h>
+#include <fmt/std.h>
 
 #include "services/storage/atomic_file.h"
 #include "services/storage/stored_json.h"
@@ -113,16 +114,28 @@ void SaveFile::Load() {
   if (!std::filesystem::exists(file_, ec)) return;
 
   std::string fault;
-  const std::optional<std::string> text = ReadWholeFile(file_, &fault);
-  json document = text ? ParseStoredJson(*text, fault) : json(json::value_t::discarded);
-  if (!document.is_discarded() && !document.is_object()) fault = "not a JSON object";
-  if (!document.is_object()) {
+  std::optional<StoredDocument> document = ReadStoredDocument(file_, json::value_t::object, fault);
+  if (!document) {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Save file", fault, warn_);
     return;
   }
-  std::map<std::string, std::string> texts = MemberTexts(*text);
-  for (auto& [key, value] : document.items()) {
-    records_[key] = Record{std::move(value), std::move(texts[key])};
+  std::map<std::string, std::string> texts = MemberTexts(document->text);
+  for (auto& [key, value] : document->value.items()) {
+    std::string& text = texts[key];
+    // Copying or printing a value recurses: a record nested this deep would take the stack with it.
+    // It goes aside alone; the game starts it afresh and keeps the others.
+    if (NestingDepth(text) + 1 > kMaxStoredDepth) {
+      std::string error;
+      const auto kept = KeepTextAside(key, text, &error);
+      Warning(kept ? fmt::format("Save file: record \"{}\" is nested deeper than {} levels; kept aside as {}", key,
+                                 kMaxStoredDepth, *kept)
+                   : fmt::format("Save file: record \"{}\" is nested deeper than {} levels and could not be kept "
+                                 "aside ({}); the file will not be written over",
+                                 key, kMaxStoredDepth, error));
+      if (!kept) mustNotWrite_ = true;
+      continue;
+    }
+    records_[key] = Record{std::move(value), std::move(text)};
   }
 }
 
@@ -226,11 +239,16 @@ bool SaveFile::Write(const std::string& changedKey, const Record* changed) {
 std::optional<std::filesystem::path> SaveFile::KeepAsideRecord(const std::string& key) {
   const auto it = records_.find(key);
   if (it == records_.end()) return std::nullopt;
-  const std::string prefix = fmt::format("{}.{}.unreadable-", file_.stem().string(), FileNamePart(key));
   std::string error;
-  std::optional<std::filesystem::path> kept = KeepCopy(file_.parent_path(), prefix, ".json", it->second.text, &error);
+  std::optional<std::filesystem::path> kept = KeepTextAside(key, it->second.text, &error);
   if (!kept) Warning(fmt::format("Save file: record \"{}\" could not be kept aside: {}", key, error));
   return kept;
+}
+
+std::optional<std::filesystem::path> SaveFile::KeepTextAside(const std::string& key, const std::string& text,
+                                                             std::string* error) const {
+  const std::string prefix = fmt::format("{}.{}.unreadable-", file_.stem().string(), FileNamePart(key));
+  return KeepCopy(file_.parent_path(), prefix, ".json", text, error);
 }
 
 void SaveFile::Warning(const std::string& message) const {

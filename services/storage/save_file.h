@@ -19,8 +19,8 @@ class SaveFile {
  public:
   using Warn = std::function<void(const std::string&)>;
 
-  // Loads file; an unreadable one (also one nested deeper than kMaxStoredDepth) is kept aside (warn
-  // names where) and the store starts empty.
+  // Loads file; an unreadable one is kept aside (warn names where) and the store starts empty. A
+  // record nested deeper than kMaxStoredDepth is kept aside alone and left out.
   explicit SaveFile(std::filesystem::path file, Warn warn = {});
 
   // The record converted with nlohmann's from_json; the default when missing or of another shape.
@@ -77,6 +77,9 @@ class SaveFile {
   bool Store(const std::string& key, Record record);
   // Writes the file as it stands with changedKey set to *changed, or left out when changed is null.
   bool Write(const std::string& changedKey, const Record* changed);
+  // The text under "<stem>.<key>.unreadable-<stamp>.json", once per distinct content.
+  std::optional<std::filesystem::path> KeepTextAside(const std::string& key, const std::string& text,
+                                                     std::string* error) const;
   void Warning(const std::string& message) const;
 
   std::filesystem::path file_;

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "services/storage/atomic_file.h"
+
 namespace services {
 
 int NestingDepth(std::string_view text) {
@@ -33,6 +35,29 @@ bool FitsStoredDepth(std::string_view text, std::string& fault) {
   if (NestingDepth(text) <= kMaxStoredDepth) return true;
   fault = fmt::format("nested deeper than {} levels", kMaxStoredDepth);
   return false;
+}
+
+nlohmann::json ParseStoredJson(std::string_view text, std::string& fault) {
+  if (!FitsStoredDepth(text, fault)) return nlohmann::json(nlohmann::json::value_t::discarded);
+  nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+  if (document.is_discarded()) fault = "not valid JSON";
+  return document;
+}
+
+std::optional<StoredDocument> ReadStoredDocument(const std::filesystem::path& file, nlohmann::json::value_t shape,
+                                                 std::string& fault) {
+  std::optional<std::string> text = ReadWholeFile(file, &fault);
+  if (!text) return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(*text, nullptr, false);
+  if (value.is_discarded()) {
+    fault = "not valid JSON";
+    return std::nullopt;
+  }
+  if (value.type() != shape) {
+    fault = shape == nlohmann::json::value_t::array ? "not a JSON array" : "not a JSON object";
+    return std::nullopt;
+  }
+  return StoredDocument{std::move(*text), std::move(value)};
 }
 
 }  // namespace services

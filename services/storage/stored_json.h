@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -7,8 +9,8 @@
 
 namespace services {
 
-// How deeply arrays and objects may nest in a stored file. Far above anything the game writes, and
-// low enough that copying or printing a value, which recurse, cannot run out of stack.
+// How deeply arrays and objects may nest in what a store keeps. Far above anything the game writes,
+// and low enough that copying or printing a value, which recurse, cannot run out of stack.
 inline constexpr int kMaxStoredDepth = 128;
 
 // The deepest nesting of arrays and objects in text, in one pass over it, outside strings; exact for
@@ -18,15 +20,20 @@ int NestingDepth(std::string_view text);
 // False, with fault saying so, when text nests deeper than kMaxStoredDepth.
 bool FitsStoredDepth(std::string_view text, std::string& fault);
 
-// A stored file's text parsed; like nlohmann's parse without exceptions, a discarded value (and fault
-// saying why) when it nests too deeply or is not valid JSON. Json is nlohmann::json, or
-// nlohmann::ordered_json for a store that needs the file's order.
-template <class Json = nlohmann::json>
-Json ParseStoredJson(std::string_view text, std::string& fault) {
-  if (!FitsStoredDepth(text, fault)) return Json(Json::value_t::discarded);
-  Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) fault = "not valid JSON";
-  return document;
-}
+// Text handed to a store, parsed: a discarded value, and fault saying why, when it nests too deeply
+// or is not valid JSON.
+nlohmann::json ParseStoredJson(std::string_view text, std::string& fault);
+
+// A store's file as read and parsed.
+struct StoredDocument {
+  std::string text;
+  nlohmann::json value;
+};
+
+// The file read whole and parsed, when it is JSON of the given shape (object or array); else nothing,
+// with fault saying why. Parsing and freeing a value never recurse, so any depth is safe here: each
+// store bounds what it keeps, entry by entry, so that one deep entry costs only itself.
+std::optional<StoredDocument> ReadStoredDocument(const std::filesystem::path& file, nlohmann::json::value_t shape,
+                                                 std::string& fault);
 
 }  // namespace services

@@ -143,9 +143,14 @@ TEST_F(StorageTest, KeepAsideNeverOverwritesAnEarlierCopy) {
 // Writes cut short by a kill leave their temporary files; the stores sweep their own, and only those.
 TEST_F(StorageTest, OpeningTheStoresRemovesTheirOwnStaleTemporariesOnly) {
   const std::vector<std::string> stale = {".preferences.json.tmp-a1B2c3", ".save.json.tmp-ZZZZZZ",
-                                          ".protected.json.tmp-000000", ".protected.key.tmp-q9Q9q9"};
-  const std::vector<std::string> others = {".notes.json.tmp-a1B2c3", ".save.json.tmp-a1B2c", ".save.json.tmp-a1B2c3d",
-                                           ".save.json.tmp-a1.2c3",  "save.json.tmp-a1B2c3", ".save.json.tmp-"};
+                                          ".protected.json.tmp-000000", ".protected.key.tmp-q9Q9q9",
+                                          // copies kept aside, cut short
+                                          ".preferences.json.unreadable-20261226-154502.tmp-a1B2c3",
+                                          ".save.TuningData.unreadable-20261226-154502-2.json.tmp-a1B2c3"};
+  const std::vector<std::string> others = {".notes.json.tmp-a1B2c3",  ".save.json.tmp-a1B2c",
+                                           ".save.json.tmp-a1B2c3d",   ".save.json.tmp-a1.2c3",
+                                           "save.json.tmp-a1B2c3",     ".save.json.tmp-",
+                                           ".saved.unreadable-1.tmp-a1B2c3", ".notes.unreadable-1.tmp-a1B2c3"};
   for (const std::string& name : stale) WriteText(Path(name), "cut short");
   for (const std::string& name : others) WriteText(Path(name), "not the stores'");
   fs::create_directory(Path(".save.json.tmp-dir123"));  // named like one, but no write of ours makes folders
@@ -288,15 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"PreferencesBadJson", Store::Preferences, "{\"int\": {\"a\": 1", "not valid JSON"},
         UnreadableCase{"PreferencesEmptyFile", Store::Preferences, "", "not valid JSON"},
         UnreadableCase{"PreferencesNotAnObject", Store::Preferences, "[1, 2]", "not a JSON object"},
-        UnreadableCase{"PreferencesTooDeep", Store::Preferences, "{\"int\": {\"a\": " + Nested(kHostileDepth) + "}}",
-                       "nested deeper than 128 levels"},
         UnreadableCase{"SaveFileBadJson", Store::SaveFile, "{\"cars\": ", "not valid JSON"},
         UnreadableCase{"SaveFileNotAnObject", Store::SaveFile, "\"cars\"", "not a JSON object"},
-        UnreadableCase{"SaveFileTooDeep", Store::SaveFile, "{\"cars\": " + Nested(kHostileDepth) + "}",
-                       "nested deeper than 128 levels"},
         UnreadableCase{"ProtectedBadJson", Store::Protected, "[\"abc", "not valid JSON"},
-        UnreadableCase{"ProtectedNotAnArray", Store::Protected, R"({"fnf": 1})", "not a JSON array"},
-        UnreadableCase{"ProtectedTooDeep", Store::Protected, Nested(kHostileDepth), "nested deeper than 128 levels"}),
+        UnreadableCase{"ProtectedNotAnArray", Store::Protected, R"({"fnf": 1})", "not a JSON array"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& testInfo) { return testInfo.param.name; });
 
 // --- a pipe or a folder where a store's file should be ---
@@ -416,8 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Cups: int 5", "username: string \"Dilnoza\""}, "\"XP\""},
         BadEntryCase{"ValueOfWrongType", R"({"float": {"music": 0.5, "volume": "loud"}, "int": {"Cups": 5}})",
                      {"Cups: int 5", "music: float 0.5"}, "\"volume\""},
-        BadEntryCase{"KeyInTwoSectionsKeepsTheFirst", R"({"string": {"a": "first"}, "int": {"Cups": 5, "a": 1}})",
-                     {"Cups: int 5", "a: string \"first\""}, "\"a\""},
+        BadEntryCase{"KeyInTwoSectionsKeepsTheIntOne", R"({"string": {"a": "text"}, "int": {"Cups": 5, "a": 1}})",
+                     {"Cups: int 5", "a: int 1"}, "\"a\""},
+        BadEntryCase{"ValueNestedDeeplyCostsOnlyItself",
+                     R"({"int": {"Cups": 5, "deep": )" + Nested(kHostileDepth) + "}}",
+                     {"Cups: int 5"}, "\"deep\""},
         BadEntryCase{"UnknownSection", R"({"bool": {"sound": true}, "int": {"Cups": 5}})", {"Cups: int 5"},
                      "\"bool\""},
         BadEntryCase{"SectionNotAnObject", R"({"float": [0.5], "int": {"Cups": 5}})", {"Cups: int 5"},
@@ -605,6 +608,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"fnf", "password"}, "entry 3"},
         TamperCase{"EmptyEntry", Appending([](const json&, const fs::path&) { return json(""); }),
                    {"fnf", "password"}, "entry 3"},
+        TamperCase{"EntryNestedDeeply",
+                   [](const fs::path& file, const fs::path&, const fs::path&) {
+                     std::string text = *ReadWholeFile(file);
+                     text.insert(text.rfind(']'), ", " + Nested(kHostileDepth));
+                     WriteFileAtomically(file, text);
+                   },
+                   {"fnf", "password"}, "entry 3"},
         TamperCase{"EntryNotSealed",
                    Appending([](const json&, const fs::path&) { return json(std::string(56, 'A')); }),
                    {"fnf", "password"}, "entry 3"}),
@@ -779,6 +789,33 @@ TEST_F(StorageTest, SaveFileHoldsRecordsUpToTheDepthBound) {
   EXPECT_TRUE(reloaded.KeyExists("deeper"));
   EXPECT_FALSE(reloaded.KeyExists("tooDeep"));
   EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(StorageTest, SaveFileRecordNestedTooDeeplyGoesAsideAloneAndTheOthersStay) {
+  const fs::path file = Path("save.json");
+  const std::string deep = Nested(kHostileDepth);
+  WriteText(file, "{\"iap\": 250, \"deep\": " + deep + ", \"cars\": [\"Cobalt\"]}");
+  for (int start = 1; start <= 3; ++start) {
+    const SaveFile save(file, Warn());
+    EXPECT_EQ(save.Load("iap", 0), 250) << "start " << start;
+    EXPECT_EQ(save.LoadRaw("cars"), json::parse(R"(["Cobalt"])"));
+    EXPECT_FALSE(save.KeyExists("deep"));
+  }
+  const std::vector<fs::path> kept = FilesNamed(R"(save\.deep\.unreadable-\d{8}-\d{6}\.json)");
+  ASSERT_EQ(kept.size(), 1u);  // however often the file is opened
+  EXPECT_TRUE(Text(kept[0]) == deep);
+  EXPECT_THAT(warnings_, Contains(AllOf(HasSubstr("\"deep\" is nested deeper than 128 levels"),
+                                        HasSubstr(kept[0].string()))));
+
+  {
+    SaveFile save(file, Warn());
+    ASSERT_TRUE(save.Save("iap", 300));
+  }
+  warnings_.clear();
+  const SaveFile saved(file, Warn());
+  EXPECT_THAT(warnings_, IsEmpty()) << "the save left the deep record out";
+  EXPECT_EQ(saved.Load("iap", 0), 300);
+  EXPECT_TRUE(saved.KeyExists("cars"));
 }
 
 TEST_F(StorageTest, SaveFileThatCannotBeWrittenKeepsTheOldRecord) {

@@ -214,7 +214,7 @@ TEST_F(CarTest, AbsurdStoredLookValuesAreBroughtToTheirBoundsOnce) {
       << "what other players are sent: " << Car().GetStingToSend();
   for (const char* key : {"Cobalt_carSmoothness", "Cobalt_carMetallic", "Cobalt_windowsSmoothness",
                           "Cobalt_windowsMetallic", "Cobalt_car_wheel_blendshape"}) {
-    EXPECT_EQ(LogCount(std::string("[CarManager] ") + key + ": stored"), 1U) << key;
+    EXPECT_EQ(LogCount(std::string(" ") + key + ": stored"), 1U) << key << ": one warning, whoever reads it";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "game/core/stored_int.h"
+#include "game/core/stored_values.h"
 
 #include <cstdint>
 #include <limits>
@@ -20,6 +20,11 @@ std::optional<int> StoredInt(const nlohmann::json& value) {
     if (number >= kMin && number <= kMax) return static_cast<int>(number);
   }
   return std::nullopt;
+}
+
+const nlohmann::json* StoredMember(const nlohmann::json& record, std::string_view name) {
+  const auto found = record.find(name);
+  return found == record.end() || found->is_null() ? nullptr : &*found;
 }
 
 }  // namespace game
