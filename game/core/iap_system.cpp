@@ -35,7 +35,13 @@ bool IAPSystem::IsEnoughMoney(int price) const { return price >= 0 && _data.Mone
 bool IAPSystem::Spend(int price) {
   if (price < 0 || price > _data.Money) return false;
   _data.Money -= price;
-  MoneyChanged();
+  if (!Save()) {
+    // Like an earning: what the disk does not hold did not happen, or the next start hands it back.
+    _data.Money += price;
+    engine::LogWarning(fmt::format("[IAPSystem] {0} money not spent: the wallet could not be saved", price));
+    return false;
+  }
+  OnUpdateMoney.Raise(_data.Money);
   if (price > 0) {
     if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToBuy();
   }
@@ -118,10 +124,5 @@ void IAPSystem::OnStart() { Load(); }
 
 // Event handlers return nothing; Earn logs its own refusals.
 void IAPSystem::EarnReward(int amount) { Earn(amount); }
-
-void IAPSystem::MoneyChanged() {
-  OnUpdateMoney.Raise(_data.Money);
-  Save();
-}
 
 }  // namespace game

@@ -27,7 +27,8 @@ class IAPSystem : public SingletonBehaviour<IAPSystem> {
   [[nodiscard]] static int GetActualPrice(float price);
   // False for a negative price too, so that a purchase Spend would refuse never looks affordable.
   [[nodiscard]] bool IsEnoughMoney(int price) const;
-  // Takes the price; a negative price or more than the money changes nothing and returns false.
+  // Takes the price once the new total is on disk; a negative price, more than the money or a
+  // wallet that cannot be saved (logged) changes nothing and returns false.
   bool Spend(int price);
   // Adds the amount, capped at MAX_MONEY, and saves. True once the new total is on disk; a
   // negative amount is refused with a warning, and an amount the wallet cannot save is not added
@@ -52,7 +53,6 @@ class IAPSystem : public SingletonBehaviour<IAPSystem> {
  private:
   // Earn for the reward events.
   void EarnReward(int amount);
-  void MoneyChanged();
 
   IAPData _data;
 };

@@ -183,6 +183,22 @@ TEST_F(WalletTest, AnEarnTheDiskDoesNotTakeAddsNothingAndSaysSo) {
   EXPECT_FALSE(Wallet().Earn(-1)) << "a refused amount is no earning either";
 }
 
+TEST_F(WalletTest, ASpendTheDiskDoesNotTakeTakesNothingAndSaysSo) {
+  BootWith(1000);
+  Listen();
+  std::filesystem::remove(SaveFilePath());
+  std::filesystem::create_directory(SaveFilePath());
+  EXPECT_FALSE(Wallet().Spend(400));
+  EXPECT_EQ(Wallet().Money(), 1000);
+  EXPECT_TRUE(notices_.totals.empty());
+  EXPECT_EQ(LogCount("[IAPSystem] 400 money not spent: the wallet could not be saved"), 1u);
+
+  std::filesystem::remove(SaveFilePath());
+  EXPECT_TRUE(Wallet().Spend(400));
+  EXPECT_EQ(notices_.totals, std::vector<int>{600});
+  EXPECT_EQ(RecordOnDisk(), (json{{"Money", 600}, {"RemoveAds", false}}));
+}
+
 struct SpendCase {
   std::string name;
   int money;
