@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,10 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "services/storage/atomic_file.h"
 
@@ -106,6 +110,20 @@ inline Opened CheckHowOpened(const std::filesystem::path& file, std::string_view
   FUZZ_CHECK(kept.size() == 1, "kept aside more than once");
   FUZZ_CHECK(services::ReadWholeFile(kept.front()) == bytes, "the kept copy differs from the file");
   return inPlace ? Opened::CopiedAside : Opened::MovedAside;
+}
+
+// How deeply a value nests, without recursing: a hostile value may nest far too deep for that.
+inline int Depth(const nlohmann::json& value) {
+  int deepest = 0;
+  std::vector<std::pair<const nlohmann::json*, int>> pending{{&value, 0}};
+  while (!pending.empty()) {
+    const auto [current, depth] = pending.back();
+    pending.pop_back();
+    if (!current->is_structured()) continue;
+    deepest = std::max(deepest, depth + 1);
+    for (const nlohmann::json& child : *current) pending.emplace_back(&child, depth + 1);
+  }
+  return deepest;
 }
 
 using Warnings = std::vector<std::string>;

@@ -50,13 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz_support::Warnings warnings;
   services::SaveFile save(file, fuzz_support::CollectInto(warnings));
-  std::string fault;
-  const json parsed = services::ParseStoredJson(input, fault);
+  const json parsed = json::parse(input, nullptr, false);
   const bool readable = parsed.is_object();
   FUZZ_CHECK(fuzz_support::CheckHowOpened(file, input) ==
                  (readable ? fuzz_support::Opened::Taken : fuzz_support::Opened::MovedAside),
-             readable ? "a readable file was kept aside" : "an unreadable file was taken: " + fault);
+             readable ? "a readable file was kept aside" : "an unreadable file was taken");
   json records = readable ? parsed : json::object();
+  // A record nested too deeply goes aside alone; the store holds all the others.
+  for (auto record = records.begin(); record != records.end();) {
+    if (fuzz_support::Depth(*record) + 1 <= services::kMaxStoredDepth) {
+      ++record;
+      continue;
+    }
+    FUZZ_CHECK(!save.KeyExists(record.key()), "\"" + record.key() + "\" is held although it nests too deeply");
+    record = records.erase(record);
+  }
   CheckHoldsEvery(save, records, "opened");
 
   std::map<std::string, nlohmann::ordered_json> savedAsText;
