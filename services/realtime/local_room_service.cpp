@@ -32,7 +32,7 @@ LocalRoomService::~LocalRoomService() {
 }
 
 std::int32_t LocalRoomService::ServerTimestamp() const {
-  return WrapTimestamp(static_cast<std::int64_t>(startOffset_) + static_cast<std::int64_t>(std::floor(now_)));
+  return WrapTimestamp(static_cast<std::int64_t>(startOffset_) + nowMicros_ / 1000);
 }
 
 void LocalRoomService::SetDefaultConditions(const NetworkConditions& conditions) {
@@ -114,7 +114,8 @@ void LocalRoomService::Down(Link& link, bool reliable, bool roomScoped, std::fun
 }
 
 void LocalRoomService::Tick(double seconds) {
-  now_ += seconds * 1000.0;
+  nowMicros_ += std::llround(seconds * 1e6);
+  now_ = static_cast<double>(nowMicros_) / 1000.0;
   DropSilentClients();
   std::vector<Packet> due;
   for (auto& [id, link] : links_) {

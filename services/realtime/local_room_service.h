@@ -161,6 +161,7 @@ class LocalRoomService {
   RealtimeConfig config_;
   Options options_;
   std::mt19937_64 random_;
+  std::int64_t nowMicros_ = 0;  // whole microseconds, so frames add up without drift
   double now_ = 0;
   std::int32_t startOffset_ = 0;
   std::uint64_t order_ = 0;
