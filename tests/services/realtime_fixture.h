@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ namespace testing_support {
 class NoticeRecorder : public services::RoomCallbacks {
  public:
   std::vector<std::string> lines;
+  std::vector<std::string> eventScenes;  // the active scene when each event arrived
 
   [[nodiscard]] bool Heard(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -74,6 +76,7 @@ class NoticeRecorder : public services::RoomCallbacks {
                     " by " + std::to_string(writer));
   }
   void OnEvent(int code, const services::RoomValue& content, int sender) override {
+    eventScenes.push_back(GetWorld().Scenes().ActiveSceneName());
     lines.push_back("event " + std::to_string(code) + " " + content.ToString() + " from " + std::to_string(sender));
   }
 };
@@ -128,7 +131,11 @@ class RoomTest : public ::testing::Test {
     auto& world = *worlds_.emplace_back(std::make_unique<engine::World>(options));
     stepping_.push_back(true);
     const engine::World::Scope scope(world);
-    for (const char* scene : {"Lobby", "Arena", "Track"}) world.Scenes().Register(scene, [](engine::World&) {});
+    const std::size_t index = worlds_.size() - 1;
+    builds_.emplace_back();
+    for (const char* scene : {"Lobby", "Arena", "Track"}) {
+      world.Scenes().Register(scene, [this, index, name = std::string(scene)](engine::World&) { ++builds_[index][name]; });
+    }
     world.GetResources().Register("Probe", [](engine::World& w) -> engine::Object& {
       engine::Object& object = w.CreateObject("Probe");
       object.AddComponent<Probe>();
@@ -149,6 +156,8 @@ class RoomTest : public ::testing::Test {
   engine::World& World(int player) { return *worlds_.at(static_cast<std::size_t>(player - 1)); }
   services::RoomClient& Client(int player) { return services::RoomClient::Of(World(player)); }
   NoticeRecorder& Notices(int player) { return *recorders_.at(static_cast<std::size_t>(player - 1)); }
+  // How often a player's world has built a scene.
+  int Builds(int player, const std::string& scene) { return builds_.at(static_cast<std::size_t>(player - 1))[scene]; }
   void Pause(int player) { stepping_.at(static_cast<std::size_t>(player - 1)) = false; }
 
   void Frames(int count = 1) {
@@ -199,6 +208,7 @@ class RoomTest : public ::testing::Test {
   std::vector<std::unique_ptr<engine::World>> worlds_;
   std::vector<bool> stepping_;
   std::vector<NoticeRecorder*> recorders_;
+  std::vector<std::map<std::string, int>> builds_;
 };
 
 }  // namespace testing_support
