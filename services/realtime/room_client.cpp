@@ -208,6 +208,7 @@ bool RoomClient::RequestRoom(JoinMode mode, const std::string& name, const RoomO
   const std::string roomLobby = lobby ? *lobby : (state_ == ClientState::JoinedLobby ? lobby_ : "");
   const int requestMode = mode == JoinMode::Create ? kCreate : mode == JoinMode::Join ? kJoin : kJoinOrCreate;
   ++epoch_;
+  joiningFromLobby_ = state_ == ClientState::JoinedLobby;
   state_ = ClientState::Joining;
   service_->Up(link_, true, [this, epoch = epoch_, requestMode, name, options, roomLobby,
                              nick = nickName_](LocalRoomService::Link& link) {
@@ -229,7 +230,7 @@ void RoomClient::ReceiveJoined(Room room, bool created) {
 
 void RoomClient::ReceiveJoinFailed(bool create, int code, const std::string& message) {
   if (state_ != ClientState::Joining) return;
-  state_ = lobby_.empty() && pendingLobby_.empty() ? ClientState::ConnectedToMasterServer : ClientState::JoinedLobby;
+  state_ = joiningFromLobby_ ? ClientState::JoinedLobby : ClientState::ConnectedToMasterServer;
   engine::LogTo(world_, engine::LogLevel::Warning,
                 std::string("Room: ") + (create ? "create" : "join") + " refused (" + std::to_string(code) + "): " + message);
   if (create) {
@@ -285,6 +286,7 @@ bool RoomClient::SetVisible(bool visible) {
 }
 
 void RoomClient::ReceiveRoomFlags(bool open, bool visible) {
+  if (!room_) return;
   room_->isOpen = open;
   room_->isVisible = visible;
 }
@@ -301,9 +303,10 @@ bool RoomClient::SetRoomProperties(const RoomTable& properties, const std::optio
 }
 
 void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
+  if (!room_) return;
   for (const auto& [key, value] : changed) room_->properties[key] = value;
   Notify([&changed, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(changed, writer); });
-  if (room_ && changed.contains(kSceneProperty)) FollowRoomScene();
+  if (changed.contains(kSceneProperty)) FollowRoomScene();
 }
 
 bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
@@ -316,6 +319,7 @@ bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
 }
 
 void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed) {
+  if (!room_) return;
   const auto found = room_->players.find(actor);
   if (found == room_->players.end()) return;
   for (const auto& [key, value] : changed) found->second.customProperties[key] = value;
@@ -347,6 +351,7 @@ void RoomClient::MarkMaster() {
 }
 
 void RoomClient::ReceivePlayerEntered(const RoomPlayer& player) {
+  if (!room_) return;
   RoomPlayer& entered = room_->players[player.actorNumber];
   entered = player;
   entered.isLocal = false;
@@ -356,6 +361,7 @@ void RoomClient::ReceivePlayerEntered(const RoomPlayer& player) {
 }
 
 void RoomClient::ReceivePlayerLeft(int actor) {
+  if (!room_) return;
   const auto found = room_->players.find(actor);
   if (found == room_->players.end()) return;
   const RoomPlayer left = found->second;
@@ -367,6 +373,7 @@ void RoomClient::ReceivePlayerLeft(int actor) {
 }
 
 void RoomClient::ReceiveMasterSwitched(int actor) {
+  if (!room_) return;
   room_->master = actor;
   MarkMaster();
   const RoomPlayer* master = Player(actor);

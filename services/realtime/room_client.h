@@ -208,6 +208,7 @@ class RoomClient {
   std::string appId_;
   std::string lobby_;
   std::string pendingLobby_;
+  bool joiningFromLobby_ = false;  // a refused join goes back there
   int session_ = 0;
   int epoch_ = 0;
   std::optional<Room> room_;

@@ -83,6 +83,69 @@ TEST_F(RoomTest, RefusalsCarryTheirCodeAndSayWhy) {
   }
 }
 
+TEST_F(RoomTest, ARefusedJoinGoesBackToWhereItStarted) {
+  AddWorlds(2);
+  Connect(1);
+  In(1, [](RoomClient& client) { return client.JoinLobby("DUEL"); });
+  ASSERT_TRUE(Until([&] { return Client(1).InLobby(); }));
+  In(1, [](RoomClient& client) { return client.JoinRoom("nowhere"); });
+  ASSERT_TRUE(Until([&] { return !Notices(1).Starting("join failed").empty(); }));
+  EXPECT_EQ(Client(1).State(), ClientState::JoinedLobby);
+  EXPECT_EQ(Client(1).CurrentLobby(), "DUEL");
+
+  // From the default lobby too, and from the master after a lobby was left.
+  In(1, [](RoomClient& client) {
+    client.LeaveLobby();
+    return client.JoinLobby();
+  });
+  ASSERT_TRUE(Until([&] { return Client(1).InLobby(); }));
+  In(1, [](RoomClient& client) { return client.JoinRoom("nowhere"); });
+  ASSERT_TRUE(Until([&] { return Notices(1).Starting("join failed").size() == 2; }));
+  EXPECT_EQ(Client(1).State(), ClientState::JoinedLobby);
+  EXPECT_EQ(Client(1).CurrentLobby(), "");
+  In(1, [](RoomClient& client) {
+    client.LeaveLobby();
+    return client.JoinRoom("nowhere");
+  });
+  ASSERT_TRUE(Until([&] { return Notices(1).Starting("join failed").size() == 3; }));
+  EXPECT_EQ(Client(1).State(), ClientState::ConnectedToMasterServer);
+  EXPECT_TRUE(Notices(1).Heard("left lobby"));
+}
+
+TEST_F(RoomTest, AnEmptyRoomLivesForItsTimeToLive) {
+  AddWorlds(2);
+  RoomOptions kept;
+  kept.emptyRoomTtlMs = 1000;
+  EnterRoom({1}, "kept", kept);
+  EnterRoom({2}, "gone");
+  for (const int player : {1, 2}) {
+    In(player, [](RoomClient& client) {
+      client.LeaveRoom();
+      return true;
+    });
+  }
+  Frames(30);
+  std::vector<std::string> rooms;
+  for (const auto& room : service_.Rooms(Client(1).GetSettings().appId, Client(1).GetSettings().appVersion, "eu")) {
+    rooms.push_back(room.name + " " + std::to_string(room.playerCount));
+  }
+  EXPECT_EQ(rooms, std::vector<std::string>{"kept 0"});
+  In(2, [](RoomClient& client) { return client.JoinRoom("kept"); });
+  ASSERT_TRUE(Until([&] { return Client(2).InRoom(); }));
+  EXPECT_TRUE(Client(2).IsMasterClient());
+  EXPECT_EQ(Client(2).LocalActorNumber(), 2);
+}
+
+TEST_F(RoomTest, ADeviceThatLosesItsNetworkIsDisconnectedAndLeavesItsRoom) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  World(2).Device().reachability = engine::DeviceProfile::NetworkReachability::NotReachable;
+  Frames(1);
+  EXPECT_TRUE(Notices(2).Heard("disconnected unreachable"));
+  EXPECT_FALSE(Client(2).InRoom());
+  ASSERT_TRUE(Until([&] { return Notices(1).Heard("player left 2"); }));
+}
+
 TEST_F(RoomTest, AFullRoomRefusesTheNextPlayer) {
   AddWorlds(3);
   EnterRoom({1, 2}, "pair", MaxPlayers(2));
