@@ -10,8 +10,8 @@
 
 namespace services {
 
-const RealtimeConfig::App* RealtimeConfig::FindApp(const std::string& appId) const {
-  const auto found = std::find_if(apps.begin(), apps.end(), [&](const App& app) { return app.appId == appId; });
+const RealtimeConfig::App* RealtimeConfig::FindApp(const std::string& id) const {
+  const auto found = std::find_if(apps.begin(), apps.end(), [&](const App& app) { return app.appId == id; });
   return found == apps.end() ? nullptr : &*found;
 }
 
@@ -27,6 +27,10 @@ RealtimeConfig RealtimeConfig::Load() {
     const auto json = nlohmann::json::parse(in);
     RealtimeConfig config;
     config.appVersion = json.at("appVersion").get<std::string>();
+    const auto& settings = json.at("settings");
+    config.appId = settings.at("appId").get<std::string>();
+    config.fixedRegion = settings.at("fixedRegion").get<std::string>();
+    config.useNameServer = settings.at("useNameServer").get<bool>();
     for (const auto& app : json.at("apps")) {
       config.apps.push_back({app.at("key").get<std::string>(), app.at("appId").get<std::string>(),
                              app.at("region").get<std::string>()});
@@ -34,6 +38,7 @@ RealtimeConfig RealtimeConfig::Load() {
     config.regions = json.at("regions").get<std::vector<std::string>>();
     config.bestRegion = json.at("bestRegion").get<std::string>();
     if (config.apps.empty() || !config.HasRegion(config.bestRegion)) throw std::runtime_error("no apps or best region");
+    if (!config.fixedRegion.empty() && !config.HasRegion(config.fixedRegion)) throw std::runtime_error("unknown fixed region");
     return config;
   } catch (const std::exception& error) {
     throw std::runtime_error("Game data unreadable: " + path.string() + ": " + error.what());

@@ -22,8 +22,8 @@ RoomClient::RoomClient(engine::World& world, LocalRoomService& service)
     : world_(world), service_(&service), nickName_(world.Name()) {
   link_ = service.Attach(*this);
   hook_ = world.AddFrameHook(engine::FramePhase::ServiceNotices, [this] { OnServiceNotices(); });
-  settings_.appId = service.Config().apps.front().appId;
-  settings_.appVersion = service.Config().appVersion;
+  const RealtimeConfig& config = service.Config();
+  settings_ = Settings{config.appId, config.appVersion, config.fixedRegion, config.useNameServer};
 }
 
 RoomClient::~RoomClient() {
@@ -262,10 +262,7 @@ int RoomClient::MaxPlayers() const { return room_ ? room_->maxPlayers : 0; }
 bool RoomClient::IsOpen() const { return room_ && room_->isOpen; }
 bool RoomClient::IsVisible() const { return room_ && room_->isVisible; }
 
-const RoomTable& RoomClient::RoomProperties() const {
-  static const RoomTable kNone;  // immutable: shared by every world alike
-  return room_ ? room_->properties : kNone;
-}
+const RoomTable& RoomClient::RoomProperties() const { return room_ ? room_->properties : noProperties_; }
 
 bool RoomClient::SetOpen(bool open) {
   if (!RequireRoom("SetOpen")) return false;

@@ -212,6 +212,7 @@ class RoomClient {
   int session_ = 0;
   int epoch_ = 0;
   std::optional<Room> room_;
+  const RoomTable noProperties_;
   std::deque<Inbound> inbox_;
   std::map<int, engine::Ref<NetworkView>> views_;
   int nextView_ = 1;
