@@ -29,7 +29,8 @@ bool NetworkView::Run(const std::string& method, const RoomArray& args, const Re
 std::vector<StreamObserver*> NetworkView::Observers() const {
   std::vector<StreamObserver*> observers;
   for (const auto& component : GetObject().Components()) {
-    if (component->IsDestroying() || !component->IsActiveAndEnabled()) continue;
+    // Enabled or not: both ends must walk the same list for the items to line up.
+    if (component->IsDestroying()) continue;
     if (auto* observer = dynamic_cast<StreamObserver*>(component.get())) observers.push_back(observer);
   }
   return observers;

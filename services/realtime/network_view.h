@@ -47,7 +47,7 @@ class NetworkView : public engine::Component {
   // All: this client runs it at once too. Owner: only the view's owner runs it.
   bool RPC(const std::string& method, RpcTarget target, const RoomArray& args = {});
 
-  // Components of the object that observe the stream, in the object's order.
+  // Components of the object that observe the stream, in the object's order, enabled or not.
   [[nodiscard]] std::vector<StreamObserver*> Observers() const;
 
  protected:

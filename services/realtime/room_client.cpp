@@ -102,6 +102,7 @@ bool RoomClient::Connect(const std::string& region) {
 void RoomClient::Disconnect() {
   if (state_ == ClientState::Disconnected || state_ == ClientState::Disconnecting) return;
   state_ = ClientState::Disconnecting;
+  LeaveRoomObjects();
   room_.reset();
   lobby_.clear();
   ++epoch_;
@@ -135,6 +136,7 @@ void RoomClient::ReceiveConnected(const std::string& appId, const std::string& r
 
 void RoomClient::ReceiveDisconnected(DisconnectCause cause) {
   state_ = ClientState::Disconnected;
+  LeaveRoomObjects();
   room_.reset();
   lobby_.clear();
   region_.clear();
@@ -222,6 +224,8 @@ void RoomClient::ReceiveJoined(Room room, bool created) {
   state_ = ClientState::Joined;
   lobby_.clear();
   nextView_ = 1;
+  // Objects kept from an earlier room stay where they are, but their ids belong to this room now.
+  std::erase_if(views_, [this](const auto& entry) { return !entry.second || entry.second->epoch_ != epoch_; });
   room_ = std::move(room);
   if (created) Notify([](RoomCallbacks& callbacks) { callbacks.OnCreatedRoom(); });
   Notify([](RoomCallbacks& callbacks) { callbacks.OnJoinedRoom(); });
@@ -243,9 +247,9 @@ void RoomClient::ReceiveJoinFailed(bool create, int code, const std::string& mes
 void RoomClient::LeaveRoom() {
   if (state_ != ClientState::Joined && state_ != ClientState::Joining) return;
   ++epoch_;
+  LeaveRoomObjects();
   room_.reset();
   state_ = ClientState::Leaving;
-  DestroyNetworkedObjects([](const NetworkView&) { return true; });
   service_->Up(link_, true, [this, epoch = epoch_](LocalRoomService::Link& link) { service_->HandleLeave(link, epoch); });
 }
 
@@ -521,6 +525,11 @@ void RoomClient::DestroyNetworkedObjects(const std::function<bool(const NetworkV
       ++it;
     }
   }
+}
+
+void RoomClient::LeaveRoomObjects() {
+  // What the room made goes with the room when it cleans up after its leavers, here as everywhere.
+  if (room_ && room_->cleanupCacheOnLeave) DestroyNetworkedObjects([](const NetworkView&) { return true; });
 }
 
 void RoomClient::ViewGone(NetworkView& view) {

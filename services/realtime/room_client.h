@@ -168,6 +168,7 @@ class RoomClient {
   void Notify(Notice&& notice);
   void DestroyNetworkedObjects(const std::function<bool(const NetworkView&)>& which);
   void LoseConnection(DisconnectCause cause);
+  void LeaveRoomObjects();
   void FollowRoomScene();
   engine::Object* Spawn(const std::string& path, const glm::vec3& position, const glm::quat& rotation, int viewId,
                         int owner, int group);

@@ -99,6 +99,25 @@ TEST_F(NetworkedObjectTest, ALeaversObjectsGoWithItWhenTheRoomCleansUp) {
   EXPECT_TRUE(Client(3).Views().empty());
 }
 
+TEST_F(NetworkedObjectTest, ADisconnectedPlayerLosesTheRoomsObjectsAndGetsThemAgainOnRejoining) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  Spawn(1);
+  Spawn(2);
+  Frames(3);
+  In(2, [](RoomClient& client) {
+    client.Disconnect();
+    return true;
+  });
+  Frames(3);
+  EXPECT_TRUE(Client(2).Views().empty());
+  EXPECT_EQ(View(1, 2001), nullptr);
+  EnterRoom({2});
+  ASSERT_NE(View(2, 1001), nullptr);
+  EXPECT_FALSE(View(2, 1001)->IsMine());
+  EXPECT_EQ(Client(2).LocalActorNumber(), 3);
+}
+
 TEST_F(NetworkedObjectTest, RemoteCallsRunByNameWithTheirSender) {
   AddWorlds(3);
   EnterRoom({1, 2, 3});
