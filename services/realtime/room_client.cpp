@@ -92,9 +92,9 @@ bool RoomClient::Connect(const std::string& region) {
   state_ = ClientState::ConnectingToMasterServer;
   // Without a network the request never leaves; the notice phase reports it.
   if (world_.Device().reachability == engine::DeviceProfile::NetworkReachability::NotReachable) return true;
-  service_->Up(link_, true, [this, session = session_, appId = settings_.appId, version = settings_.appVersion,
+  service_->Up(link_, true, [service = service_, session = session_, appId = settings_.appId, version = settings_.appVersion,
                              region](LocalRoomService::Link& link) {
-    service_->HandleConnect(link, session, appId, version, region);
+    service->HandleConnect(link, session, appId, version, region);
   });
   return true;
 }
@@ -107,8 +107,8 @@ void RoomClient::Disconnect() {
   lobby_.clear();
   ++epoch_;
   if (service_ == nullptr) return;
-  service_->Up(link_, true, [this](LocalRoomService::Link& link) {
-    service_->HandleDisconnect(link, DisconnectCause::DisconnectByClientLogic);
+  service_->Up(link_, true, [service = service_](LocalRoomService::Link& link) {
+    service->HandleDisconnect(link, DisconnectCause::DisconnectByClientLogic);
   });
 }
 
@@ -155,7 +155,7 @@ bool RoomClient::JoinLobby(const std::string& lobby) {
   }
   state_ = ClientState::JoiningLobby;
   pendingLobby_ = lobby;
-  service_->Up(link_, true, [this, lobby](LocalRoomService::Link& link) { service_->HandleJoinLobby(link, lobby); });
+  service_->Up(link_, true, [service = service_, lobby](LocalRoomService::Link& link) { service->HandleJoinLobby(link, lobby); });
   return true;
 }
 
@@ -163,7 +163,7 @@ void RoomClient::LeaveLobby() {
   if (state_ != ClientState::JoinedLobby) return;
   state_ = ClientState::ConnectedToMasterServer;
   lobby_.clear();
-  service_->Up(link_, true, [this](LocalRoomService::Link& link) { service_->HandleLeaveLobby(link); });
+  service_->Up(link_, true, [service = service_](LocalRoomService::Link& link) { service->HandleLeaveLobby(link); });
 }
 
 void RoomClient::ReceiveJoinedLobby(const std::string& lobby, const std::vector<RoomInfo>& rooms) {
@@ -212,9 +212,9 @@ bool RoomClient::RequestRoom(JoinMode mode, const std::string& name, const RoomO
   ++epoch_;
   joiningFromLobby_ = state_ == ClientState::JoinedLobby;
   state_ = ClientState::Joining;
-  service_->Up(link_, true, [this, epoch = epoch_, requestMode, name, options, roomLobby,
+  service_->Up(link_, true, [service = service_, epoch = epoch_, requestMode, name, options, roomLobby,
                              nick = nickName_](LocalRoomService::Link& link) {
-    service_->HandleRoomRequest(link, epoch, requestMode, name, options, roomLobby, nick);
+    service->HandleRoomRequest(link, epoch, requestMode, name, options, roomLobby, nick);
   });
   return true;
 }
@@ -250,7 +250,7 @@ void RoomClient::LeaveRoom() {
   LeaveRoomObjects();
   room_.reset();
   state_ = ClientState::Leaving;
-  service_->Up(link_, true, [this, epoch = epoch_](LocalRoomService::Link& link) { service_->HandleLeave(link, epoch); });
+  service_->Up(link_, true, [service = service_, epoch = epoch_](LocalRoomService::Link& link) { service->HandleLeave(link, epoch); });
 }
 
 void RoomClient::ReceiveLeft() {
@@ -271,8 +271,8 @@ const RoomTable& RoomClient::RoomProperties() const { return room_ ? room_->prop
 bool RoomClient::SetOpen(bool open) {
   if (!RequireRoom("SetOpen")) return false;
   room_->isOpen = open;
-  service_->Up(link_, true, [this, open](LocalRoomService::Link& link) {
-    service_->HandleRoomFlags(link, open, std::nullopt);
+  service_->Up(link_, true, [service = service_, open](LocalRoomService::Link& link) {
+    service->HandleRoomFlags(link, open, std::nullopt);
   });
   return true;
 }
@@ -280,8 +280,8 @@ bool RoomClient::SetOpen(bool open) {
 bool RoomClient::SetVisible(bool visible) {
   if (!RequireRoom("SetVisible")) return false;
   room_->isVisible = visible;
-  service_->Up(link_, true, [this, visible](LocalRoomService::Link& link) {
-    service_->HandleRoomFlags(link, std::nullopt, visible);
+  service_->Up(link_, true, [service = service_, visible](LocalRoomService::Link& link) {
+    service->HandleRoomFlags(link, std::nullopt, visible);
   });
   return true;
 }
@@ -297,8 +297,8 @@ bool RoomClient::SetRoomProperties(const RoomTable& properties, const std::optio
   if (!expected) {
     for (const auto& [key, value] : properties) room_->properties[key] = value;
   }
-  service_->Up(link_, true, [this, properties, expected](LocalRoomService::Link& link) {
-    service_->HandleRoomProperties(link, properties, expected);
+  service_->Up(link_, true, [service = service_, properties, expected](LocalRoomService::Link& link) {
+    service->HandleRoomProperties(link, properties, expected);
   });
   return true;
 }
@@ -313,8 +313,8 @@ void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
 bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
   if (!RequireRoom("SetLocalPlayerProperties")) return false;
   for (const auto& [key, value] : properties) room_->players[room_->localActor].customProperties[key] = value;
-  service_->Up(link_, true, [this, properties](LocalRoomService::Link& link) {
-    service_->HandlePlayerProperties(link, properties);
+  service_->Up(link_, true, [service = service_, properties](LocalRoomService::Link& link) {
+    service->HandlePlayerProperties(link, properties);
   });
   return true;
 }
@@ -394,8 +394,8 @@ bool RoomClient::CloseConnection(int actorNumber) {
                   "Room: no other player " + std::to_string(actorNumber) + " to close the connection of");
     return false;
   }
-  service_->Up(link_, true, [this, actorNumber](LocalRoomService::Link& link) {
-    service_->HandleCloseConnection(link, actorNumber);
+  service_->Up(link_, true, [service = service_, actorNumber](LocalRoomService::Link& link) {
+    service->HandleCloseConnection(link, actorNumber);
   });
   return true;
 }
@@ -408,15 +408,15 @@ bool RoomClient::RaiseEvent(int code, const RoomValue& content, const RaiseEvent
     engine::LogTo(world_, engine::LogLevel::Warning, "Room: event code " + std::to_string(code) + " is not a byte");
     return false;
   }
-  service_->Up(link_, reliable, [this, code, content, options, reliable](LocalRoomService::Link& link) {
-    service_->HandleEvent(link, code, content, options, reliable);
+  service_->Up(link_, reliable, [service = service_, code, content, options, reliable](LocalRoomService::Link& link) {
+    service->HandleEvent(link, code, content, options, reliable);
   });
   return true;
 }
 
 bool RoomClient::ClearRoomCache() {
   if (!RequireRoom("ClearRoomCache")) return false;
-  service_->Up(link_, true, [this](LocalRoomService::Link& link) { service_->HandleClearCache(link); });
+  service_->Up(link_, true, [service = service_](LocalRoomService::Link& link) { service->HandleClearCache(link); });
   return true;
 }
 
@@ -436,8 +436,8 @@ engine::Object* RoomClient::Instantiate(const std::string& path, const glm::vec3
   const int viewId = room_->localActor * 1000 + nextView_++;
   engine::Object* made = Spawn(path, position, rotation, viewId, room_->localActor, group);
   if (made == nullptr) return nullptr;
-  service_->Up(link_, true, [this, view = LocalRoomService::ViewRecord{path, position, rotation, viewId, group}](
-                                LocalRoomService::Link& link) { service_->HandleInstantiate(link, view); });
+  service_->Up(link_, true, [service = service_, view = LocalRoomService::ViewRecord{path, position, rotation, viewId, group}](
+                                LocalRoomService::Link& link) { service->HandleInstantiate(link, view); });
   return made;
 }
 
@@ -497,8 +497,8 @@ bool RoomClient::Destroy(engine::Object& object) {
   }
   view->destroyedByRoom_ = true;
   views_.erase(view->viewId_);
-  service_->Up(link_, true, [this, viewId = view->viewId_](LocalRoomService::Link& link) {
-    service_->HandleDestroy(link, viewId);
+  service_->Up(link_, true, [service = service_, viewId = view->viewId_](LocalRoomService::Link& link) {
+    service->HandleDestroy(link, viewId);
   });
   world_.Destroy(object);
   return true;
@@ -539,8 +539,8 @@ void RoomClient::ViewGone(NetworkView& view) {
   // An owner's object that goes another way (its scene unloads) still leaves every client.
   if (!view.mine_ || view.destroyedByRoom_ || !InRoom() || view.epoch_ != epoch_ || service_ == nullptr) return;
   view.destroyedByRoom_ = true;
-  service_->Up(link_, true, [this, viewId = view.viewId_](LocalRoomService::Link& link) {
-    service_->HandleDestroy(link, viewId);
+  service_->Up(link_, true, [service = service_, viewId = view.viewId_](LocalRoomService::Link& link) {
+    service->HandleDestroy(link, viewId);
   });
 }
 
@@ -572,9 +572,9 @@ bool RoomClient::RemoteCall(NetworkView& view, const std::string& method, RpcTar
   if (target == RpcTarget::All || (target == RpcTarget::Owner && view.mine_)) RunRemoteCall(viewId, method, args, info);
   if (target == RpcTarget::Owner && view.mine_) return true;
   const int owner = target == RpcTarget::Owner ? view.owner_ : 0;
-  service_->Up(link_, true, [this, viewId, owner, method, args, sent = info.sentServerTimestamp](
+  service_->Up(link_, true, [service = service_, viewId, owner, method, args, sent = info.sentServerTimestamp](
                                 LocalRoomService::Link& link) {
-    service_->HandleRemoteCall(link, viewId, owner, owner == 0, method, args, sent);
+    service->HandleRemoteCall(link, viewId, owner, owner == 0, method, args, sent);
   });
   return true;
 }
@@ -608,9 +608,9 @@ void RoomClient::SerializeViews() {
     if (observers.empty()) continue;
     RoomStream stream;
     for (StreamObserver* observer : observers) observer->OnSerializeView(stream);
-    service_->Up(link_, false, [this, viewId = view->viewId_, items = stream.Items(),
+    service_->Up(link_, false, [service = service_, viewId = view->viewId_, items = stream.Items(),
                                 sent = ServerTimestamp()](LocalRoomService::Link& link) {
-      service_->HandleStream(link, viewId, items, sent);
+      service->HandleStream(link, viewId, items, sent);
     });
   }
 }

@@ -196,4 +196,22 @@ TEST_F(RoomTest, AWorldNotSteppedForTwentySecondsIsDropped) {
   EXPECT_EQ(Client(1).State(), services::ClientState::Disconnected);
 }
 
+TEST_F(RoomTest, AWorldThatDiesWithTrafficOnTheWayIsDroppedInTime) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  service_.SetConditions(Client(2), {100, 0, 0});
+  In(2, [](RoomClient& client) {
+    Raise(client, 3, "last words", To(ReceiverGroup::All));
+    client.SetRoomProperties({{"st", "race"}});
+    return true;
+  });
+  Kill(2);
+  Frames(60);
+  EXPECT_TRUE(Notices(1).Heard("event 3 \"last words\" from 2"));  // it had left the phone
+  EXPECT_EQ(Client(1).PlayerCount(), 2);
+  Frames(60 * 20);
+  EXPECT_TRUE(Notices(1).Heard("player left 2"));
+  EXPECT_TRUE(Client(1).IsMasterClient());
+}
+
 }  // namespace

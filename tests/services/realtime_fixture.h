@@ -158,12 +158,17 @@ class RoomTest : public ::testing::Test {
   NoticeRecorder& Notices(int player) { return *recorders_.at(static_cast<std::size_t>(player - 1)); }
   // How often a player's world has built a scene.
   int Builds(int player, const std::string& scene) { return builds_.at(static_cast<std::size_t>(player - 1))[scene]; }
+  // Like a phone that dies: its world is gone without a word to the service.
+  void Kill(int player) {
+    worlds_.at(static_cast<std::size_t>(player - 1)).reset();
+    recorders_.at(static_cast<std::size_t>(player - 1)) = nullptr;
+  }
   void Pause(int player) { stepping_.at(static_cast<std::size_t>(player - 1)) = false; }
 
   void Frames(int count = 1) {
     for (int frame = 0; frame < count; ++frame) {
       for (std::size_t i = 0; i < worlds_.size(); ++i) {
-        if (stepping_[i]) worlds_[i]->Step(kFrame);
+        if (stepping_[i] && worlds_[i] != nullptr) worlds_[i]->Step(kFrame);
       }
       service_.Tick(kFrame);
     }
