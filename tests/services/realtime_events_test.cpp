@@ -202,7 +202,7 @@ TEST_F(RoomTest, AWorldThatDiesWithTrafficOnTheWayIsDroppedInTime) {
   service_.SetConditions(Client(2), {100, 0, 0});
   In(2, [](RoomClient& client) {
     Raise(client, 3, "last words", To(ReceiverGroup::All));
-    client.SetRoomProperties({{"st", "race"}});
+    client.Instantiate("Probe", {}, glm::quat(1, 0, 0, 0));
     return true;
   });
   Kill(2);
@@ -212,6 +212,7 @@ TEST_F(RoomTest, AWorldThatDiesWithTrafficOnTheWayIsDroppedInTime) {
   Frames(60 * 20);
   EXPECT_TRUE(Notices(1).Heard("player left 2"));
   EXPECT_TRUE(Client(1).IsMasterClient());
+  EXPECT_TRUE(Client(1).Views().empty());
 }
 
 }  // namespace
