@@ -23,6 +23,37 @@ bool Raise(RoomClient& client, int code, const RoomValue& content, const RaiseEv
   return client.RaiseEvent(code, content, options, reliable);
 }
 
+// Raises one event from inside its world's frame when armed.
+class FrameSender : public engine::Component {
+ public:
+  bool armed = false;
+
+ protected:
+  void OnUpdate() override {
+    if (!armed) return;
+    armed = false;
+    RoomClient::Current().RaiseEvent(20, GetWorld().Name(), {ReceiverGroup::Others});
+  }
+};
+
+TEST_F(RoomTest, WhatAFrameSendsArrivesInTheNextFrameWhicheverWorldStepsFirst) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  std::vector<FrameSender*> senders;
+  for (const int player : {1, 2}) {
+    const engine::World::Scope scope(World(player));
+    senders.push_back(&World(player).CreateObject("Sender").AddComponent<FrameSender>());
+  }
+  Frames(1);
+  for (FrameSender* sender : senders) sender->armed = true;
+  Frames(1);
+  EXPECT_TRUE(Notices(1).Starting("event 20").empty());
+  EXPECT_TRUE(Notices(2).Starting("event 20").empty());
+  Frames(1);
+  EXPECT_TRUE(Notices(1).Heard("event 20 \"player2\" from 2"));
+  EXPECT_TRUE(Notices(2).Heard("event 20 \"player1\" from 1"));
+}
+
 TEST_F(RoomTest, EventsReachTheirReceiverGroupWithTheirSender) {
   AddWorlds(3);
   EnterRoom({1, 2, 3});
