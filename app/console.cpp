@@ -26,6 +26,9 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/drive.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "services/realtime/local_room_service.h"
+#include "services/realtime/network_view.h"
+#include "services/realtime/room_client.h"
 #include "services/storage/atomic_file.h"
 #include "services/storage/storage.h"
 
@@ -84,8 +87,28 @@ bool PrepareDataDir(const std::filesystem::path& dataDir, std::string* error) {
   return !ec;
 }
 
+bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment, std::string* error) {
+  const std::size_t dot = assignment.find('.');
+  const std::size_t equals = assignment.find('=');
+  if (dot == std::string::npos || equals == std::string::npos || equals < dot) {
+    if (error != nullptr) *error = "expected NAME.KEY=VALUE";
+    return false;
+  }
+  const std::string name = assignment.substr(0, dot);
+  if (name != "room") {
+    if (error != nullptr) *error = "unknown service '" + name + "' (room)";
+    return false;
+  }
+  return services::ApplyNetworkSetting(options.room, assignment.substr(dot + 1, equals - dot - 1),
+                                       assignment.substr(equals + 1), error);
+}
+
 Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
   if (!options_.install) options_.install = InstallContent;
+  services::LocalRoomService::Options rooms;
+  rooms.seed = options_.seed;
+  rooms.conditions = options_.room;
+  rooms_ = std::make_unique<services::LocalRoomService>(rooms);
   const int players = std::max(1, options_.players);
   for (int player = 1; player <= players; ++player) {
     engine::WorldOptions world;
@@ -104,6 +127,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     }
     const engine::World::Scope scope(added);
     options_.install(added);
+    services::RoomClient::Install(added, *rooms_);
     added.Scenes().LoadScene(scenes::kStart);
   }
   StepAll(kFrame);
@@ -129,6 +153,10 @@ std::string Console::Help() {
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
          "  screenshot FILE          save what the main camera sees as a PNG\n"
+         "  room                     the room service as this player sees it: connection, lobby, room,\n"
+         "                           players, networked objects and the region's rooms\n"
+         "  room set KEY=VALUE... [player=N]\n"
+         "                           this player's link: latency=MS, jitter=MS, loss=PERCENT\n"
          "  quit                     save and leave\n"
          "Paths and texts with spaces go in double quotes.\n";
 }
@@ -139,6 +167,7 @@ void Console::StepAll(double seconds) {
   do {
     const double frame = std::min(kFrame, left);
     for (auto& world : worlds_) world->Step(frame > 0 ? frame : kFrame);
+    rooms_->Tick(frame > 0 ? frame : kFrame);
     left -= frame;
   } while (left > 1e-9);
 }
@@ -287,10 +316,87 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     const auto png = engine::render::EncodePng(screen, &error);
     if (!png || !services::WriteFileAtomically(args[0], *png, &error)) return Refuse("no screenshot: " + error);
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
+  } else if (command == "room") {
+    Room(args);
   } else if (command == "quit") {
     Quit();
   } else {
     Refuse("unknown command '" + command + "' (try help)");
+  }
+}
+
+void Console::Room(const std::vector<std::string>& args) {
+  engine::World& world = CurrentWorld();
+  if (!args.empty()) {
+    if (args[0] != "set" || args.size() < 2) return Refuse("usage: room | room set KEY=VALUE... [player=N]");
+    std::size_t player = current_;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (!args[i].starts_with("player=")) continue;
+      const auto number = ParseInt(args[i].substr(7));
+      if (!number || *number < 1 || *number > static_cast<int>(worlds_.size())) {
+        return Refuse("no player " + args[i].substr(7) + " (players 1 to " + std::to_string(worlds_.size()) + ")");
+      }
+      player = static_cast<std::size_t>(*number - 1);
+    }
+    auto& client = services::RoomClient::Of(*worlds_[player]);
+    services::NetworkConditions conditions = rooms_->ConditionsOf(client);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      if (args[i].starts_with("player=")) continue;
+      const std::size_t equals = args[i].find('=');
+      if (equals == std::string::npos) return Refuse("expected KEY=VALUE, not '" + args[i] + "'");
+      std::string error;
+      if (!services::ApplyNetworkSetting(conditions, args[i].substr(0, equals), args[i].substr(equals + 1), &error)) {
+        return Refuse(error);
+      }
+    }
+    rooms_->SetConditions(client, conditions);
+    out_ << fmt::format("player {}: latency {} ms, jitter {} ms, loss {}%\n", player + 1, conditions.latencyMs,
+                        conditions.jitterMs, conditions.lossPercent);
+    return;
+  }
+  const auto& client = services::RoomClient::Of(world);
+  const auto& config = rooms_->Config();
+  const auto& settings = services::RoomClient::Of(world).GetSettings();
+  const std::string appId = client.CurrentAppId().empty() ? settings.appId : client.CurrentAppId();
+  const auto* app = config.FindApp(appId);
+  const std::string region = !client.CurrentRegion().empty()      ? client.CurrentRegion()
+                             : !settings.fixedRegion.empty() ? settings.fixedRegion
+                                                             : config.bestRegion;
+  const services::NetworkConditions conditions = rooms_->ConditionsOf(client);
+  out_ << "state: " << services::ToString(client.State()) << '\n';
+  out_ << "server: " << (app != nullptr ? app->key + " (" + appId + ")" : appId + " (unknown)") << '\n';
+  out_ << "region: " << (client.CurrentRegion().empty() ? "none (would be " + region + ")" : region) << '\n';
+  out_ << fmt::format("ping: {} ms (latency {} ms, jitter {} ms, loss {}%)\n", client.Ping(), conditions.latencyMs,
+                      conditions.jitterMs, conditions.lossPercent);
+  out_ << "server time: " << client.ServerTimestamp() << '\n';
+  out_ << "lobby: " << (client.InLobby() ? (client.CurrentLobby().empty() ? "default" : client.CurrentLobby()) : "none")
+       << '\n';
+  if (!client.InRoom()) {
+    out_ << "room: none\n";
+  } else {
+    out_ << fmt::format("room: {} ({}/{}, {}, {})\n", client.RoomName(), client.PlayerCount(), client.MaxPlayers(),
+                        client.IsOpen() ? "open" : "closed", client.IsVisible() ? "visible" : "hidden");
+    out_ << "properties: " << services::ToString(client.RoomProperties()) << '\n';
+    out_ << "players:\n";
+    for (const services::RoomPlayer* player : client.PlayerList()) {
+      out_ << "  " << player->actorNumber << ' ' << player->nickName << (player->isMasterClient ? " master" : "")
+           << (player->isLocal ? " self" : "")
+           << (player->customProperties.empty() ? "" : " " + services::ToString(player->customProperties)) << '\n';
+    }
+  }
+  const auto views = client.Views();
+  out_ << "views:" << (views.empty() ? " none" : "") << '\n';
+  for (const services::NetworkView* view : views) {
+    const glm::vec3 position = view->GetTransform().Position();
+    out_ << fmt::format("  {} {} owner {}{} at ({:.1f}, {:.1f}, {:.1f})\n", view->ViewId(), view->ResourcePath(),
+                        view->OwnerActorNumber(), view->IsMine() ? " (mine)" : "", position.x, position.y, position.z);
+  }
+  const auto rooms = rooms_->Rooms(appId, settings.appVersion, region);
+  out_ << "rooms in " << region << ":" << (rooms.empty() ? " none" : "") << '\n';
+  for (const auto& room : rooms) {
+    out_ << fmt::format("  {} {}/{} lobby {} {} {}\n", room.name, room.playerCount, room.maxPlayers,
+                        room.lobby.empty() ? "default" : room.lobby, room.isOpen ? "open" : "closed",
+                        room.isVisible ? "visible" : "hidden");
   }
 }
 
@@ -328,6 +434,7 @@ void Console::RunInteractive() {
     const double elapsed = std::chrono::duration<double>(now - last).count();
     last = now;
     for (auto& world : worlds_) world->Step(elapsed);
+    rooms_->Tick(elapsed);
     if (ready <= 0) continue;
     char buffer[1024];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);

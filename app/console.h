@@ -10,9 +10,13 @@
 
 #include "app/command_line.h"
 #include "engine/device/device_profile.h"
+#include "services/realtime/room_types.h"
 
 namespace engine {
 class World;
+}
+namespace services {
+class LocalRoomService;
 }
 
 namespace app {
@@ -23,6 +27,8 @@ struct ConsoleOptions {
   std::uint64_t seed = 1;
   engine::DeviceProfile device;
   bool echoLog = true;
+  // Every player's link to the room service; `--service room.KEY=VALUE` changes it.
+  services::NetworkConditions room{30, 0, 0};
   // Sets up a fresh world before it boots; the game's content by default.
   std::function<void(engine::World&)> install;
 };
@@ -48,6 +54,7 @@ class Console {
   [[nodiscard]] engine::World& CurrentWorld() { return *worlds_.at(current_); }
   [[nodiscard]] engine::World& WorldOf(int player) { return *worlds_.at(static_cast<std::size_t>(player - 1)); }
   [[nodiscard]] bool HasQuit() const { return quit_; }
+  [[nodiscard]] services::LocalRoomService& Rooms() { return *rooms_; }
 
   static std::string Help();
 
@@ -56,13 +63,19 @@ class Console {
   void StepAll(double seconds);
   void Run(const std::string& command, const std::vector<std::string>& args, const std::string& textAfterPath);
   void Refuse(const std::string& message);
+  void Room(const std::vector<std::string>& args);
 
   ConsoleOptions options_;
   std::ostream& out_;
+  // Before the worlds: their clients go first.
+  std::unique_ptr<services::LocalRoomService> rooms_;
   std::vector<std::unique_ptr<engine::World>> worlds_;
   std::size_t current_ = 0;
   bool quit_ = false;
 };
+
+// One `--service NAME.KEY=VALUE`; false, and why in *error, leaves the options as they were.
+bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment, std::string* error);
 
 // Where the game keeps its data when no folder is given: under the user's data home.
 std::filesystem::path DefaultDataDir();

@@ -28,7 +28,19 @@ int main(int argc, char** argv) {
   cli.add_option("--device", deviceOverrides,
                  "device setting KEY=VALUE: language, memory, gpu, resolution (WxH), reachability "
                  "(none|carrier|wifi), version");
+  std::vector<std::string> serviceOverrides;
+  cli.add_option("--service", serviceOverrides,
+                 "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "
+                 "room.loss (percent)");
   CLI11_PARSE(cli, argc, argv);
+
+  for (const std::string& assignment : serviceOverrides) {
+    std::string error;
+    if (!app::ApplyServiceOverride(options, assignment, &error)) {
+      std::cerr << "--service " << assignment << ": " << error << '\n';
+      return 2;
+    }
+  }
 
   for (const std::string& assignment : deviceOverrides) {
     std::string error;

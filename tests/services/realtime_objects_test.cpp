@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "services/realtime_fixture.h"
+
+namespace {
+
+using services::NetworkView;
+using services::RoomClient;
+using services::RpcTarget;
+using testing_support::Probe;
+using testing_support::RoomTest;
+
+class LoadArenaOnJoin : public services::RoomCallbacks {
+ public:
+  void OnJoinedRoom() override { RoomClient::Current().LoadLevel("Arena"); }
+};
+
+class NetworkedObjectTest : public RoomTest {
+ protected:
+  NetworkView* View(int player, int viewId) { return Client(player).FindView(viewId); }
+  Probe* ProbeOf(int player, int viewId) {
+    NetworkView* view = View(player, viewId);
+    return view != nullptr ? view->GetObject().GetComponent<Probe>() : nullptr;
+  }
+  engine::Object* Spawn(int player, glm::vec3 position = {1, 2, 3}) {
+    return In(player, [&](RoomClient& client) { return client.Instantiate("Probe", position, glm::quat(1, 0, 0, 0)); });
+  }
+  bool Logged(int player, const std::string& text) { return World(player).GetLog().Contains(text); }
+};
+
+TEST_F(NetworkedObjectTest, AnInstantiatedObjectIsMadeOnEveryClientAndLaterJoinersAndGoesWithItsOwnersDestroy) {
+  AddWorlds(4);
+  EnterRoom({1, 2});
+  engine::Object* made = Spawn(2);
+  ASSERT_NE(made, nullptr);
+  const auto* mine = made->GetComponent<NetworkView>();
+  EXPECT_EQ(mine->ViewId(), 2001);
+  EXPECT_TRUE(mine->IsMine());
+  EXPECT_EQ(Spawn(2)->GetComponent<NetworkView>()->ViewId(), 2002);
+  Frames(3);
+  EnterRoom({3});
+  for (const int player : {1, 2, 3}) {
+    Probe* probe = ProbeOf(player, 2001);
+    ASSERT_NE(probe, nullptr) << player;
+    EXPECT_EQ(probe->viewIdAtCreate, 2001) << "the view is wired before the object wakes";
+    EXPECT_TRUE(probe->instantiated);
+    EXPECT_EQ(View(player, 2001)->OwnerActorNumber(), 2);
+    EXPECT_EQ(View(player, 2001)->IsMine(), player == 2);
+    EXPECT_EQ(probe->GetTransform().Position(), glm::vec3(1, 2, 3));
+  }
+
+  EXPECT_FALSE(In(1, [&](RoomClient& client) { return client.Destroy(View(1, 2001)->GetObject()); }));
+  EXPECT_TRUE(Logged(1, "Room: only the owner may destroy view 2001"));
+  EXPECT_TRUE(In(2, [&](RoomClient& client) { return client.Destroy(View(2, 2001)->GetObject()); }));
+  Frames(3);
+  for (const int player : {1, 2, 3}) {
+    EXPECT_EQ(View(player, 2001), nullptr) << player;
+    EXPECT_NE(View(player, 2002), nullptr) << player;
+  }
+  EnterRoom({4});
+  EXPECT_EQ(View(4, 2001), nullptr);
+  EXPECT_NE(View(4, 2002), nullptr);
+}
+
+TEST_F(NetworkedObjectTest, AnUnknownPathMakesNothingAndSaysSo) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  EXPECT_EQ(In(1, [](RoomClient& client) { return client.Instantiate("Cars/Nothing", {}, {}); }), nullptr);
+  EXPECT_TRUE(Logged(1, "Room: cannot instantiate 'Cars/Nothing': no such resource"));
+  Frames(3);
+  EXPECT_TRUE(Client(2).Views().empty());
+}
+
+TEST_F(NetworkedObjectTest, AnOwnersObjectThatGoesWithItsSceneLeavesEveryClient) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  Spawn(1);
+  Frames(3);
+  ASSERT_NE(View(2, 1001), nullptr);
+  World(1).Scenes().LoadScene("Track");
+  Frames(4);
+  EXPECT_EQ(View(1, 1001), nullptr);
+  EXPECT_EQ(View(2, 1001), nullptr);
+}
+
+TEST_F(NetworkedObjectTest, ALeaversObjectsGoWithItWhenTheRoomCleansUp) {
+  AddWorlds(3);
+  EnterRoom({1, 2});
+  Spawn(2);
+  Frames(3);
+  In(2, [](RoomClient& client) {
+    client.LeaveRoom();
+    return true;
+  });
+  Frames(3);
+  EXPECT_EQ(View(1, 2001), nullptr);
+  EXPECT_EQ(View(2, 2001), nullptr);  // its own copy goes at once on leaving
+  EnterRoom({3});
+  EXPECT_TRUE(Client(3).Views().empty());
+}
+
+TEST_F(NetworkedObjectTest, ADisconnectedPlayerLosesTheRoomsObjectsAndGetsThemAgainOnRejoining) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  Spawn(1);
+  Spawn(2);
+  Frames(3);
+  In(2, [](RoomClient& client) {
+    client.Disconnect();
+    return true;
+  });
+  Frames(3);
+  EXPECT_TRUE(Client(2).Views().empty());
+  EXPECT_EQ(View(1, 2001), nullptr);
+  EnterRoom({2});
+  ASSERT_NE(View(2, 1001), nullptr);
+  EXPECT_FALSE(View(2, 1001)->IsMine());
+  EXPECT_EQ(Client(2).LocalActorNumber(), 3);
+}
+
+TEST_F(NetworkedObjectTest, RemoteCallsRunByNameWithTheirSender) {
+  AddWorlds(3);
+  EnterRoom({1, 2, 3});
+  Spawn(1);
+  Frames(3);
+  auto hits = [&](int player) { return ProbeOf(player, 1001)->hits; };
+  using Hits = std::vector<std::string>;
+
+  In(2, [&](RoomClient&) { return View(2, 1001)->RPC("Hit", RpcTarget::All, {"all"}); });
+  EXPECT_EQ(hits(2), Hits{"all from 2"});  // the sender runs it at once
+  EXPECT_TRUE(hits(1).empty());
+  Frames(3);
+  EXPECT_EQ(hits(1), Hits{"all from 2"});
+  EXPECT_EQ(hits(3), Hits{"all from 2"});
+
+  In(3, [&](RoomClient&) { return View(3, 1001)->RPC("Hit", RpcTarget::Owner, {"owner"}); });
+  In(1, [&](RoomClient&) { return View(1, 1001)->RPC("Hit", RpcTarget::Others, {"others"}); });
+  Frames(3);
+  EXPECT_EQ(hits(1), (Hits{"all from 2", "owner from 3"}));
+  EXPECT_EQ(hits(2), (Hits{"all from 2", "others from 1"}));
+  EXPECT_EQ(hits(3), (Hits{"all from 2", "others from 1"}));
+
+  In(2, [&](RoomClient&) { return View(2, 1001)->RPC("Miss", RpcTarget::Others); });
+  Frames(3);
+  EXPECT_TRUE(Logged(1, "Room: no method 'Miss' on view 1001"));
+}
+
+TEST_F(NetworkedObjectTest, TheOwnerStreamsItsObservedStateAtTheSerializationRate) {
+  AddWorlds(3);
+  EnterRoom({1, 2, 3});
+  Spawn(1);
+  Frames(3);
+  In(1, [](RoomClient& client) {
+    client.SetSerializationRate(10);
+    client.SetSendRate(20);
+    return true;
+  });
+  ProbeOf(1, 1001)->value = 5;
+  for (const int player : {2, 3}) ProbeOf(player, 1001)->received.clear();
+  Frames(60);
+  for (const int player : {2, 3}) {
+    const Probe* probe = ProbeOf(player, 1001);
+    EXPECT_NEAR(static_cast<double>(probe->received.size()), 10, 1) << player;
+    EXPECT_EQ(probe->received.back(), 5);
+    EXPECT_EQ(probe->lastCount, 2u);
+  }
+  EXPECT_TRUE(ProbeOf(1, 1001)->received.empty());  // the owner only writes
+
+  // The send rate caps the stream too.
+  In(1, [](RoomClient& client) {
+    client.SetSerializationRate(30);
+    client.SetSendRate(5);
+    return true;
+  });
+  Frames(10);
+  ProbeOf(2, 1001)->received.clear();
+  Frames(60);
+  EXPECT_NEAR(static_cast<double>(ProbeOf(2, 1001)->received.size()), 5, 1);
+}
+
+TEST_F(NetworkedObjectTest, SyncedClientsFollowTheMastersSceneAndHoldTrafficUntilItIsActive) {
+  AddWorlds(3);
+  for (const int player : {1, 2, 3}) Client(player).SetAutomaticallySyncScene(true);
+  EnterRoom({1, 2});
+  In(1, [](RoomClient& client) {
+    client.LoadLevel("Arena");
+    return client.RaiseEvent(5, "go", {services::ReceiverGroup::All});
+  });
+  ASSERT_TRUE(Until([&] { return Notices(2).Heard("event 5 \"go\" from 1"); }));
+  EXPECT_EQ(Notices(2).eventScenes, std::vector<std::string>{"Arena"}) << "traffic waits for the loaded scene";
+  EXPECT_EQ(Notices(1).eventScenes, std::vector<std::string>{"Arena"});
+  ASSERT_EQ(World(1).Scenes().ActiveSceneName(), "Arena");
+  // Made as soon as the master's scene is up; player 2 is still on its way there.
+  Spawn(1);
+  ASSERT_TRUE(Until([&] { return World(2).Scenes().ActiveSceneName() == "Arena"; }));
+  Frames(3);
+  ASSERT_NE(View(2, 1001), nullptr) << "the object arrived before the scene and was held for it";
+  EXPECT_EQ(Client(1).RoomProperties().at(RoomClient::kSceneProperty), services::RoomValue("Arena"));
+
+  // A joiner follows the room's scene; its game's own load of it on joining starts nothing more.
+  {
+    const engine::World::Scope scope(World(3));
+    World(3).CreateObject("Lobby window").AddComponent<LoadArenaOnJoin>();
+  }
+  EnterRoom({3});
+  ASSERT_TRUE(Until([&] { return World(3).Scenes().ActiveSceneName() == "Arena"; }));
+  Frames(3);
+  EXPECT_NE(View(3, 1001), nullptr);
+  for (const int player : {1, 2, 3}) EXPECT_EQ(Builds(player, "Arena"), 1) << player;
+}
+
+}  // namespace
