@@ -1,10 +1,34 @@
 #include "scenes/main_scene.h"
 
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "engine/core/world.h"
+#include "engine/ui/dropdown.h"
+#include "game/online/net/region_selector.h"
+#include "scenes/ui_builders.h"
 
 namespace scenes {
 
-// The garage is built with its own systems; until then the scene is empty.
-void BuildMainScene(engine::World& /*world*/) {}
+// The garage is built with its own systems; until then the scene holds the server choice and the
+// menu's region dropdown.
+void BuildMainScene(engine::World& world) {
+  // First of the scene's objects, so the room settings hold the choice before anything connects.
+  auto& selector = world.CreateObject("RegionSelector").AddComponent<game::RegionSelector>();
+  const engine::Ref<game::RegionSelector> regionSelector(selector);
+
+  engine::Object& canvas = ui::Panel(world, nullptr, "MenuCanvas");
+  auto& dropdown = world.CreateObject("RegionDropdown", &canvas).AddComponent<engine::ui::Dropdown>();
+  // Item by item the server it stands for: "ru" is the first server's region, "eu" the second's.
+  static constexpr std::array<const char*, 2> kServers{"server1", "server2"};
+  dropdown.AddOptions(std::vector<std::string>{"ru", "eu"});
+  dropdown.onValueChanged.AddPersistentListener([regionSelector](int item) {
+    if (regionSelector && item >= 0 && item < static_cast<int>(kServers.size())) {
+      regionSelector->SetServer(kServers[static_cast<std::size_t>(item)]);
+    }
+  });
+}
 
 }  // namespace scenes

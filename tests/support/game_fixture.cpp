@@ -4,6 +4,7 @@
 
 #include "app/content.h"
 #include "scenes/start_scene.h"
+#include "services/realtime/room_client.h"
 
 namespace testing_support {
 
@@ -17,6 +18,7 @@ void GameTest::MakeWorld() {
   world_ = std::make_unique<engine::World>(options);
   scope_ = std::make_unique<engine::World::Scope>(*world_);
   app::InstallContent(*world_);
+  services::RoomClient::Install(*world_, rooms_);
 }
 
 void GameTest::Boot() { Load(scenes::kStart); }

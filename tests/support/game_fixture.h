@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "services/realtime/local_room_service.h"
 #include "services/storage/storage.h"
 #include "support/world_fixture.h"
 
@@ -28,6 +29,8 @@ class GameTest : public ::testing::Test {
 
   engine::World& world() { return *world_; }
   services::Storage& storage() { return services::Storage::Of(*world_); }
+  // The process's room service; it moves only when ticked.
+  services::LocalRoomService& rooms() { return rooms_; }
   void Frames(int count = 1) { world_->StepFrames(count); }
   void Seconds(double seconds) { world_->StepSeconds(seconds); }
   void Load(const std::string& scene);
@@ -45,6 +48,8 @@ class GameTest : public ::testing::Test {
   void MakeWorld();
 
   TempDir dataDir_;
+  // Made before the world and gone after it: the world's room client points at it.
+  services::LocalRoomService rooms_;
   std::unique_ptr<engine::World::Scope> scope_;
   std::unique_ptr<engine::World> world_;
 };
