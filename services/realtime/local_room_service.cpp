@@ -307,7 +307,7 @@ void LocalRoomService::RemoveFromRoom(Link& link) {
   if (room->options.cleanupCacheOnLeave) {
     std::erase_if(room->cache, [actor](const CacheEntry& entry) { return entry.sender == actor; });
   }
-  SendToMembers(*room, 0, true, [actor](RoomClient& client) { client.ReceivePlayerLeft(actor); });
+  // The new master first: whoever handles the leave must already know who decides for the room.
   if (room->master == actor) {
     room->master = room->members.empty() ? 0 : room->members.begin()->first;
     if (room->master != 0) {
@@ -315,6 +315,7 @@ void LocalRoomService::RemoveFromRoom(Link& link) {
       SendToMembers(*room, 0, true, [master](RoomClient& client) { client.ReceiveMasterSwitched(master); });
     }
   }
+  SendToMembers(*room, 0, true, [actor](RoomClient& client) { client.ReceivePlayerLeft(actor); });
   if (room->members.empty()) room->emptySince = now_;
   ExpireEmptyRooms();
 }

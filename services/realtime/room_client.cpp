@@ -135,6 +135,8 @@ void RoomClient::ReceiveConnected(const std::string& appId, const std::string& r
 }
 
 void RoomClient::ReceiveDisconnected(DisconnectCause cause) {
+  // A connection closed by the master can cross the client's own disconnect: it ends once.
+  if (state_ == ClientState::Disconnected) return;
   state_ = ClientState::Disconnected;
   LeaveRoomObjects();
   room_.reset();
@@ -307,7 +309,8 @@ void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
   if (!room_) return;
   for (const auto& [key, value] : changed) room_->properties[key] = value;
   Notify([&changed, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(changed, writer); });
-  if (changed.contains(kSceneProperty)) FollowRoomScene();
+  // The master's own write comes back late; following it could undo a load it asked for since.
+  if (changed.contains(kSceneProperty) && writer != room_->localActor) FollowRoomScene();
 }
 
 bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
@@ -431,6 +434,12 @@ engine::Object* RoomClient::Instantiate(const std::string& path, const glm::vec3
   if (!RequireRoom("Instantiate")) return nullptr;
   if (!world_.GetResources().Has(path)) {
     engine::LogTo(world_, engine::LogLevel::Error, "Room: cannot instantiate '" + path + "': no such resource");
+    return nullptr;
+  }
+  // Ids are actor × 1000 + n: one more would take the next actor's first id.
+  if (nextView_ >= 1000) {
+    engine::LogTo(world_, engine::LogLevel::Error,
+                  "Room: cannot instantiate '" + path + "': this player has made 999 networked objects in the room");
     return nullptr;
   }
   const int viewId = room_->localActor * 1000 + nextView_++;

@@ -73,7 +73,7 @@ TEST_F(RoomTest, EventsReachTheirReceiverGroupWithTheirSender) {
 }
 
 TEST_F(RoomTest, ALaterJoinerGetsTheCacheInOrderAfterItsJoinedNoticeUntilItsSenderLeaves) {
-  AddWorlds(4);
+  AddWorlds(5);
   EnterRoom({1, 2});
   In(2, [](RoomClient& client) {
     Raise(client, 66, "stance", To(ReceiverGroup::All, EventCaching::AddToRoomCache));
@@ -101,13 +101,16 @@ TEST_F(RoomTest, ALaterJoinerGetsTheCacheInOrderAfterItsJoinedNoticeUntilItsSend
   });
   Frames(3);
   EXPECT_FALSE(Notices(1).Heard("event 66 null from 2"));  // a removal reaches nobody
+  EnterRoom({4});
+  EXPECT_EQ(Notices(4).Starting("event"), (std::vector<std::string>{"event 67 \"look\" from 2", "event 1 9000 from 1"}))
+      << "only that code of only that sender is gone";
   In(2, [](RoomClient& client) {
     client.LeaveRoom();
     return true;
   });
   Frames(3);
-  EnterRoom({4});
-  EXPECT_EQ(Notices(4).Starting("event"), (std::vector<std::string>{"event 1 9000 from 1"}));
+  EnterRoom({5});
+  EXPECT_EQ(Notices(5).Starting("event"), (std::vector<std::string>{"event 1 9000 from 1"}));
 }
 
 TEST_F(RoomTest, ClearingTheRoomCacheLeavesNothingForLaterJoiners) {

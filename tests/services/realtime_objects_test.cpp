@@ -71,6 +71,33 @@ TEST_F(NetworkedObjectTest, AnUnknownPathMakesNothingAndSaysSo) {
   EXPECT_TRUE(Client(2).Views().empty());
 }
 
+TEST_F(NetworkedObjectTest, APlayersThousandthObjectIsRefusedRatherThanTakeTheNextPlayersId) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  for (int i = 1; i <= 999; ++i) ASSERT_NE(Spawn(1), nullptr) << i;
+  EXPECT_EQ(Spawn(1), nullptr);
+  EXPECT_TRUE(Logged(1, "Room: cannot instantiate 'Probe': this player has made 999 networked objects in the room"));
+  ASSERT_NE(Spawn(2), nullptr);
+  Frames(3);
+  EXPECT_EQ(Client(2).Views().size(), 1000U);
+  EXPECT_NE(View(2, 1999), nullptr);
+  EXPECT_NE(View(2, 2001), nullptr);
+}
+
+TEST_F(NetworkedObjectTest, TheMasterDoesNotFollowItsOwnLateSceneWrite) {
+  AddWorlds(1);
+  Client(1).SetAutomaticallySyncScene(true);
+  EnterRoom({1});
+  service_.SetConditions(Client(1), {50, 0, 0});
+  In(1, [](RoomClient& client) { return client.LoadLevel("Arena"); });
+  Frames(2);
+  In(1, [](RoomClient& client) { return client.LoadLevel("Track"); });
+  Frames(30);
+  EXPECT_EQ(Builds(1, "Arena"), 1);
+  EXPECT_EQ(Builds(1, "Track"), 1);
+  EXPECT_EQ(World(1).Scenes().ActiveSceneName(), "Track");
+}
+
 TEST_F(NetworkedObjectTest, AnOwnersObjectThatGoesWithItsSceneLeavesEveryClient) {
   AddWorlds(2);
   EnterRoom({1, 2});

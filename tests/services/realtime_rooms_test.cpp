@@ -134,6 +134,14 @@ TEST_F(RoomTest, AnEmptyRoomLivesForItsTimeToLive) {
   ASSERT_TRUE(Until([&] { return Client(2).InRoom(); }));
   EXPECT_TRUE(Client(2).IsMasterClient());
   EXPECT_EQ(Client(2).LocalActorNumber(), 2);
+
+  In(2, [](RoomClient& client) {
+    client.LeaveRoom();
+    return true;
+  });
+  Frames(90);
+  EXPECT_TRUE(service_.Rooms(Client(1).GetSettings().appId, Client(1).GetSettings().appVersion, "eu").empty())
+      << "and no longer than that";
 }
 
 TEST_F(RoomTest, ADeviceThatLosesItsNetworkIsDisconnectedAndLeavesItsRoom) {
@@ -223,6 +231,9 @@ TEST_F(RoomTest, PlayersAreNumberedFromOneAndTheMasterPassesToTheLowestActor) {
   EXPECT_EQ(Client(4).MasterClientActorNumber(), 3);
   EXPECT_TRUE(Notices(4).Heard("master 3"));
   EXPECT_TRUE(Notices(4).Heard("player left 1"));
+  const auto& lines = Notices(4).lines;
+  EXPECT_LT(std::find(lines.begin(), lines.end(), "master 3"), std::find(lines.begin(), lines.end(), "player left 1"))
+      << "whoever handles the master's leave already knows who decides for the room";
   EXPECT_TRUE(Client(4).Player(3)->isMasterClient);
 }
 
@@ -235,6 +246,18 @@ TEST_F(RoomTest, OnlyTheMasterClosesAnotherPlayersConnection) {
   ASSERT_TRUE(Until([&] { return Notices(3).Heard("disconnected closed by master"); }));
   ASSERT_TRUE(Until([&] { return Client(1).PlayerCount() == 2; }));
   EXPECT_EQ(Client(2).PlayerCount(), 2);
+}
+
+TEST_F(RoomTest, AConnectionClosedByTheMasterWhileThePlayerLeavesEndsOnce) {
+  AddWorlds(2);
+  EnterRoom({1, 2});
+  In(1, [](RoomClient& client) { return client.CloseConnection(2); });
+  In(2, [](RoomClient& client) {
+    client.Disconnect();
+    return true;
+  });
+  Frames(4);
+  EXPECT_EQ(Notices(2).Starting("disconnected").size(), 1U);
 }
 
 TEST_F(RoomTest, CompareAndSetLetsOnlyOneOfTwoRacingClientsClaimASlot) {
