@@ -117,6 +117,7 @@ void LocalRoomService::Tick(double seconds) {
   nowMicros_ += std::llround(seconds * 1e6);
   now_ = static_cast<double>(nowMicros_) / 1000.0;
   DropSilentClients();
+  DropLostClients();
   std::vector<Packet> due;
   for (auto& [id, link] : links_) {
     while (!link.up.empty() && link.up.front().due <= now_) {
@@ -138,6 +139,16 @@ void LocalRoomService::DropSilentClients() {
       link.up.clear();
       HandleDisconnect(link, DisconnectCause::ClientTimeout);
     }
+  }
+}
+
+void LocalRoomService::DropLostClients() {
+  for (auto& [id, link] : links_) {
+    if (!link.lost) continue;
+    link.lost = false;
+    RemoveFromRoom(link);
+    link.lobby.reset();
+    link.connected = false;
   }
 }
 

@@ -80,6 +80,8 @@ class LocalRoomService {
     double lastStep = 0;
     std::deque<Packet> up;
     bool connected = false;
+    // The phone lost its network: it leaves its room at the next tick, like any other news.
+    bool lost = false;
     int session = 0;
     int epoch = 0;
     std::string space;
@@ -155,6 +157,7 @@ class LocalRoomService {
   void RefreshRoomLists();
   void ExpireEmptyRooms();
   void DropSilentClients();
+  void DropLostClients();
   [[nodiscard]] double Delay(const Link& link);
   [[nodiscard]] bool Lost(const Link& link);
 

@@ -116,10 +116,8 @@ void RoomClient::LoseConnection(DisconnectCause cause) {
   if (service_ != nullptr) {
     const auto found = service_->links_.find(link_);
     if (found != service_->links_.end()) {
-      found->second.up.clear();
-      service_->RemoveFromRoom(found->second);
-      found->second.lobby.reset();
-      found->second.connected = false;
+      found->second.up.clear();  // what had not left the phone never will
+      found->second.lost = true;
     }
   }
   inbox_.clear();

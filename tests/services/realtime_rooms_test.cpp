@@ -152,6 +152,14 @@ TEST_F(RoomTest, ADeviceThatLosesItsNetworkIsDisconnectedAndLeavesItsRoom) {
   EXPECT_TRUE(Notices(2).Heard("disconnected unreachable"));
   EXPECT_FALSE(Client(2).InRoom());
   ASSERT_TRUE(Until([&] { return Notices(1).Heard("player left 2"); }));
+
+  // News of a lost phone, like any other, reaches the others in a later frame, whichever steps first.
+  World(2).Device().reachability = engine::DeviceProfile::NetworkReachability::ReachableViaLocalAreaNetwork;
+  EnterRoom({2});
+  World(1).Device().reachability = engine::DeviceProfile::NetworkReachability::NotReachable;
+  Frames(1);
+  EXPECT_FALSE(Notices(2).Heard("player left 1"));
+  ASSERT_TRUE(Until([&] { return Notices(2).Heard("player left 1"); }));
 }
 
 TEST_F(RoomTest, AFullRoomRefusesTheNextPlayer) {
