@@ -158,6 +158,9 @@ void CarNetworkSync::OnStart() {
   client.SetSendRate(rate);
   client.SetSerializationRate(rate);
   GetValues();
+  // The owner decides when its car may boost; a copy burns NOS whenever the stream says so, which
+  // is what lights its flame.
+  if (!view->IsMine() && _controller) _controller->SetNosEnabled(true);
   GetObject().SetName(GetObject().Name() + std::to_string(view->ViewId()));
 }
 
@@ -166,7 +169,8 @@ CarStreamTick CarNetworkSync::ReadCar() const {
   tick.full = true;
   if (!_controller) return tick;
   const engine::vehicle::CarController& car = *_controller;
-  const engine::vehicle::CarInputs& inputs = car.Inputs();
+  // What the car drives by now, a held drive included.
+  const engine::vehicle::CarInputs& inputs = car.EffectiveInputs();
   tick.gasInput = inputs.throttle;
   tick.brakeInput = inputs.brake;
   tick.steerInput = inputs.steer;

@@ -103,13 +103,15 @@ class CarRoomTest : public ::testing::Test {
     ASSERT_TRUE(Until([&] { return Client(player).InRoom(); })) << "player " << player;
   }
 
-  // The player's own car, made through the room and driven as the active player vehicle.
-  game::CarManager& SpawnCar(int player, const std::string& car = "Cobalt", const glm::vec3& at = {0, 0.6F, 0}) {
+  // The player's own car, made through the room and driven as the active player vehicle. A car
+  // that is not driven never runs its look, so it sends no snapshots of its own.
+  game::CarManager& SpawnCar(int player, const std::string& car = "Cobalt", const glm::vec3& at = {0, 0.6F, 0},
+                             bool drive = true) {
     game::CarManager* made = In(player, [&] {
       engine::Object* object = Client(player).Instantiate(game::CarTemplatePath(car), at, glm::quat(1, 0, 0, 0));
       EXPECT_NE(object, nullptr);
       auto* controller = object->GetComponent<engine::vehicle::CarController>();
-      engine::vehicle::VehicleManager::SetActivePlayerVehicle(controller);
+      if (drive) engine::vehicle::VehicleManager::SetActivePlayerVehicle(controller);
       return object->GetComponent<game::CarManager>();
     });
     players_.at(static_cast<std::size_t>(player - 1))->car = made;
@@ -122,6 +124,11 @@ class CarRoomTest : public ::testing::Test {
     const int viewId = OwnCar(owner).GetObject().GetComponent<services::NetworkView>()->ViewId();
     services::NetworkView* view = Client(viewer).FindView(viewId);
     return view != nullptr ? view->GetObject().GetComponent<game::CarManager>() : nullptr;
+  }
+  int ViewIdOf(int owner) { return OwnCar(owner).GetObject().GetComponent<services::NetworkView>()->ViewId(); }
+  // An event raised by a player to everyone in the room, the player included.
+  void Raise(int player, int code, const services::RoomArray& content) {
+    In(player, [&] { return Client(player).RaiseEvent(code, content, {services::ReceiverGroup::All}); });
   }
   [[nodiscard]] bool Logged(int player, const std::string& text) { return World(player).GetLog().Contains(text); }
 
