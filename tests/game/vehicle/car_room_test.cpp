@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/material.h"
+#include "game/core/settings.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/wheel.h"
@@ -27,6 +28,7 @@ TEST_F(CarRoomTest, AnotherPlayersCarShowsItsOwnersLookAndNicknameNeverThisPhone
   Prefs(2).SetString("Cobalt_car_nm_number", "BOB001");
   Join(1);
   Join(2);
+  In(2, [] { return game::Settings::Instance()->Data.Quality = game::QualityTypes::High; });
   SpawnCar(1);
   SpawnCar(2, "Cobalt", {10, 0.6F, 0});
   ASSERT_TRUE(Until([&] { return CopyOf(1, 2) != nullptr && CopyOf(1, 2)->nickname == "Alice"; }));
@@ -45,6 +47,9 @@ TEST_F(CarRoomTest, AnotherPlayersCarShowsItsOwnersLookAndNicknameNeverThisPhone
   // Every car tells the room it speaks the stance version.
   EXPECT_TRUE(OwnCar(1).StanceSyncAllowed());
   EXPECT_EQ(copy.GetObject().Name(), "Cobalt" + std::to_string(copy.View()->ViewId()));
+  // Bob plays on high quality: 20 ticks and packets a second.
+  EXPECT_EQ(Client(2).SerializationRate(), 20);
+  EXPECT_EQ(Client(2).SendRate(), 20);
 }
 
 TEST_F(CarRoomTest, ACopyFollowsItsCarWithinAMetreAtThirtyMillisecondsLatency) {
