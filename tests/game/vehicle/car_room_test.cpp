@@ -74,6 +74,33 @@ TEST_F(CarRoomTest, ACopyFollowsItsCarWithinAMetreAtThirtyMillisecondsLatency) {
   EXPECT_FALSE(CopyOf(1, 2)->_controller->TakesPlayerInput()) << "the stream drives the copy";
 }
 
+TEST_F(CarRoomTest, ALaterPlayerGetsTheLookFromTheCacheWithoutAStreamTick) {
+  AddPlayer("Alice");
+  AddPlayer("Bob");
+  Prefs(1).SetString("Cobalt_carColor", "FF0000");
+  Prefs(1).SetString("Cobalt_car_nm_number", "ALICE1");
+  Join(1);
+  SpawnCar(1);
+  Frames(10);
+  // No tick of Alice's stream reaches anyone from now on; events still do.
+  service_.SetConditions(Client(1), {0, 0, 100});
+  Join(2);
+  SpawnCar(2, "Cobalt", {10, 0.6F, 0});
+  ASSERT_TRUE(Until([&] { return CopyOf(1, 2) != nullptr && CopyOf(1, 2)->localNumber == "ALICE1"; }));
+  Frames(5);
+  EXPECT_EQ(game::ToHtmlStringRGB(CopyOf(1, 2)->CarData.color), "FF0000");
+  EXPECT_EQ(CopyOf(1, 2)->nickname, "Alice");
+  int painted = 0;
+  for (const auto& material : CopyOf(1, 2)->CarData.meshes.front()->Materials()) {
+    if (material->Name().starts_with("Body") && material->Name().find("Body 2") == std::string::npos) {
+      EXPECT_EQ(material->GetColor("_Color").r, 1.F);
+      EXPECT_EQ(material->GetColor("_Color").g, 0.F);
+      ++painted;
+    }
+  }
+  EXPECT_EQ(painted, 1) << "the whole look applied, paint included";
+}
+
 TEST_F(CarRoomTest, ALaterPlayerGetsTheStanceFromTheCacheUntilTheCarLeaves) {
   AddPlayer("Alice");
   AddPlayer("Bob");
