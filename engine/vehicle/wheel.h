@@ -48,6 +48,14 @@ class Wheel : public Component {
   void SetCaster(float degrees);
   [[nodiscard]] float Toe() const { return toe_; }
   void SetToe(float degrees);
+  // The three angles at once, as another player's car arrives with them; a non-finite angle keeps
+  // its current value.
+  void ApplyAlignment(float camberDeg, float casterDeg, float toeDeg);
+  // Where the spring rests within its travel, 0 (fully out) .. 1 (fully in).
+  [[nodiscard]] float SpringTargetPosition() const { return springTargetPosition_; }
+  // Travel max(distance, 0) (a travel of 0 keeps the current one: a wheel always has some) and the
+  // spring target clamped to 0..1; a non-finite number keeps that value.
+  void SetRideHeight(float suspensionDistance, float targetPosition);
   // Metres (> 0).
   [[nodiscard]] float Radius() const { return radius_; }
   void SetRadius(float metres);
@@ -94,6 +102,7 @@ class Wheel : public Component {
   float camber_ = 0.f;
   float caster_ = 0.f;
   float toe_ = 0.f;
+  float springTargetPosition_ = 0.5f;
   float radius_ = 0.34f;
   Ref<Object> model_;
   std::vector<Ref<render::ParticleSystem>> smoke_;

@@ -15,6 +15,9 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "game/online/net/room_text.h"
+#include "services/realtime/network_view.h"
+#include "services/realtime/room_client.h"
 #include "services/storage/storage.h"
 #include "game/vehicle/car_control_buttons.h"
 #include "game/vehicle/car_honk.h"
@@ -53,14 +56,34 @@ float At(const std::vector<float>& values, int level, float fallback) {
 
 std::string CarManager::CarId() const { return _carIdOverride.empty() ? CarData.name : _carIdOverride; }
 
-// The game has no realtime room client yet: every car is offline, so every car is own and none is
-// in a duel. The room rules (ownership by network view, the duel room's "gm" or two seats, the
-// marker colours, the nickname label) all ask through these.
-bool CarManager::InRoom() const { return false; }
+services::NetworkView* CarManager::View() const {
+  engine::World& world = GetWorld();
+  if (!services::RoomClient::IsInstalled(world)) return nullptr;
+  const services::RoomClient& client = services::RoomClient::Of(world);
+  if (!client.InRoom()) return nullptr;
+  services::NetworkView* view = GetObject().GetComponent<services::NetworkView>();
+  // A template's view that the room never numbered belongs to a garage or offline car.
+  if (view == nullptr || view->ViewId() == 0 || client.FindView(view->ViewId()) != view) return nullptr;
+  return view;
+}
 
-bool CarManager::IsOwnCar() const { return !InRoom(); }
+bool CarManager::InRoom() const { return View() != nullptr; }
 
-bool CarManager::IsDuelRoom() const { return false; }
+bool CarManager::IsOwnCar() const {
+  const services::NetworkView* view = View();
+  return view == nullptr || view->IsMine();
+}
+
+bool CarManager::IsDuelRoom() const {
+  if (!InRoom()) return false;
+  const services::RoomClient& client = services::RoomClient::Of(GetWorld());
+  const services::RoomTable& properties = client.RoomProperties();
+  const auto mode = properties.find("gm");
+  if (mode != properties.end() && mode->second.IsString() && !mode->second.String().empty()) {
+    return mode->second.String() == "duel";
+  }
+  return client.MaxPlayers() == 2;
+}
 
 bool CarManager::IsActivePlayerVehicle() const {
   const CarController* active = VehicleManager::ActivePlayerVehicle();
@@ -116,6 +139,7 @@ void CarManager::OnDisable() {
   CarControlButtons::OnChangeLightStatus.Remove(this, &CarManager::PressChangeLightStatus);
   CarControlButtons::OnChangeTowLiftStatus.Remove(this, &CarManager::PressChangeTowLiftStatus);
   NumberSettingsManager::OnUpdateCarNumber.Remove(this, &CarManager::UpdateNumber);
+  if (IsOwnCar() && InRoom()) RemoveCachedSnapshots();
   if (_nosFx) _nosFx->SetActive(false);
   _nosFxState = false;
   // The finish stop ends with the car's routines; the drag it raised must not outlive it.
@@ -123,14 +147,18 @@ void CarManager::OnDisable() {
 }
 
 void CarManager::OnStart() {
-  ReadLookPreferences();
+  // Another player's car shows what its owner sends, never what this phone saved.
+  const bool own = IsOwnCar();
+  if (own) ReadLookPreferences();
   LoadStats(true);
 
-  const services::Preferences& prefs = services::Storage::Current().Prefs();
-  localNumber = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarNumber), "");
-  localRegion = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarRegion), "");
-  localCountry = prefs.GetString("country", "US");
-  nickname = prefs.GetString("username", "");
+  if (own) {
+    const services::Preferences& prefs = services::Storage::Current().Prefs();
+    localNumber = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarNumber), "");
+    localRegion = prefs.GetString(GlobalGameConstants::CarKey(CarData.name, GlobalGameConstants::CarRegion), "");
+    localCountry = prefs.GetString("country", "US");
+    nickname = prefs.GetString("username", "");
+  }
   // The record takes the form a remote copy would receive.
   ParseString(GetStingToSend());
 
@@ -141,6 +169,10 @@ void CarManager::OnStart() {
   _nosFxState = false;
   SetTowLiftPoseAtOnce();
   if (_controller) _prevNos = _controller->NosAmount();
+  RebuildSlotMap();
+  if (InRoom()) {
+    services::RoomClient::Of(GetWorld()).SetLocalPlayerProperties({{"v", NetVersion_Stance}});
+  }
 }
 
 void CarManager::OnUpdate() {
@@ -159,6 +191,7 @@ void CarManager::OnUpdate() {
     }
   }
   UpdateNosFx();
+  if (_hasNetPose && InRoom() && !IsOwnCar()) ApplyNetWheelPose();
 }
 
 void CarManager::OnLateUpdate() {
@@ -186,6 +219,10 @@ engine::Routine CarManager::LoadStatsRoutine(bool isChange) {
     UpdateAntennas();
     UpdateSpoiler();
     UpdateSticker();
+    if (IsOwnCar() && InRoom()) {
+      SendAppearanceSnapshot();
+      SendStanceSnapshot();
+    }
     UpdateFlashlight();
     if (IsActivePlayerVehicle()) OnTowLiftAvailable.Raise(IsSprinterTowCar());
     if (_honk) _honk->SetHonk(CarData.HonkIndex);
@@ -195,7 +232,7 @@ engine::Routine CarManager::LoadStatsRoutine(bool isChange) {
     UpdateCarSteering();
     ApplyMaxSpeedAfterLoadStats();
   }
-  if (InRoom() && _nickname) _nickname->SetText(nickname);
+  if (InRoom() && _nickname) _nickname->SetText(RoomTextForLabel(nickname));
 }
 
 // The plate layouts keep what the template shows until the plate code fills them; the minimap

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/color.h"
@@ -13,6 +15,7 @@
 #include "engine/time/routine.h"
 #include "game/vehicle/car_info.h"
 #include "game/vehicle/stored_value.h"
+#include "services/realtime/room_callbacks.h"
 
 namespace engine {
 class Object;
@@ -26,7 +29,12 @@ class TextLabel;
 }
 namespace engine::vehicle {
 class CarController;
-}
+class Wheel;
+}  // namespace engine::vehicle
+namespace services {
+class NetworkView;
+class RoomStream;
+}  // namespace services
 
 namespace game {
 
@@ -39,7 +47,9 @@ struct CarTuningData;
 
 // The per-car component on every car: its look, upgrades, lights, horn and tow lift, and the
 // one door through which the garage, the menus and the driving buttons act on a car.
-class CarManager : public engine::Component {
+// In a room it publishes its look (events 67 and 66, and the first item of every stream tick) and
+// takes other players' cars' looks from theirs.
+class CarManager : public services::RoomCallbacks {
  public:
   static constexpr int NetVersion_Stance = 2;
   static constexpr std::uint8_t EVT_STANCE = 66;
@@ -105,10 +115,14 @@ class CarManager : public engine::Component {
   [[nodiscard]] int Tier() const { return _tier; }
   // The override when set, else the catalogue name.
   [[nodiscard]] std::string CarId() const;
+  // The client is in a room and this car was made through it; garage and offline cars never are.
+  [[nodiscard]] bool InRoom() const;
   // Not in a room, or its view is owned by this client.
   [[nodiscard]] bool IsOwnCar() const;
   // In a room whose game mode is "duel" (or, without a mode, a two-player room).
   [[nodiscard]] bool IsDuelRoom() const;
+  // The car's view when it is in a room, else none.
+  [[nodiscard]] services::NetworkView* View() const;
 
   // The local player's car: the active player vehicle's, else the first own car in the scene.
   static CarManager* GetLocalActiveCarManager();
@@ -169,6 +183,22 @@ class CarManager : public engine::Component {
   std::string GetStingToSend();
   void ParseString(const std::string& appearance);
 
+  // ---- Room side ----------------------------------------------------------------------------------
+  // The appearance string as the next stream item.
+  void SendDataToServer(services::RoomStream& stream);
+  // A remote car's stream tick brought this appearance string.
+  void ReceiveDataFromServer(const std::string& appearance);
+  // Own car in a room: event 67.
+  void SendAppearanceSnapshot();
+  // Own car in a room with a controller: event 66.
+  void SendStanceSnapshot();
+  void OnRealtimeEvent(int code, const services::RoomValue& content, int sender);
+  // In a room and every other player speaks stance version 2 or later.
+  [[nodiscard]] bool StanceSyncAllowed() const;
+  void RebuildSlotMap();
+  // Front-left 0, front-right 1, rear-left 2, rear-right 3 by the wheel's place on the car; -1 none.
+  static int GetWheelSlot(const engine::vehicle::Wheel* wheel);
+
   // Starts the look routine: reloads the handling store onto the active player vehicle and, when
   // isChange, applies the whole look.
   void LoadStats(bool isChange);
@@ -180,19 +210,23 @@ class CarManager : public engine::Component {
   void OnUpdate() override;
   void OnLateUpdate() override;
   void OnDisable() override;
+  void OnEvent(int code, const services::RoomValue& content, int sender) override;
 
  private:
   engine::Routine LoadStatsRoutine(bool isChange);
   engine::Routine StopAfterFinishRoutine();
   // Gives the car back the drag the finish stop raised, if it still holds it.
   void RestoreStopDrag();
-  [[nodiscard]] bool InRoom() const;
   [[nodiscard]] bool IsActivePlayerVehicle() const;
   // The levels of this car's tuning entry; none without the save system, its record or the entry.
   [[nodiscard]] const CarTuningData* TuningEntry() const;
   void ReadLookPreferences();
   void UpdateMapPoint();
   void SetTowLiftPoseAtOnce();
+  void ApplyStance(const services::RoomArray& items);
+  void ApplyNetWheelPose();
+  void RemoveCachedSnapshots();
+  [[nodiscard]] std::vector<engine::vehicle::Wheel*> StanceWheels(bool preferController) const;
 
   int _randomColorNumber = 0;
   engine::Ref<engine::Object> _cameraTransform;
@@ -204,6 +238,16 @@ class CarManager : public engine::Component {
   engine::Ref<engine::physics::Rigidbody> _stopBody;
   float _stopOriginalDrag = 0;
   bool _stopDragRaised = false;
+
+  bool _isFirstAddNickname = false;
+  bool _isRecive = true;
+  std::array<glm::quat, 4> _netWheelRot{glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0), glm::quat(1, 0, 0, 0),
+                                        glm::quat(1, 0, 0, 0)};
+  std::array<float, 4> _netWheelY{};
+  bool _hasNetPose = false;
+  bool _stanceInitApplied = false;
+  std::array<int, 4> _slotToIndexCache{-1, -1, -1, -1};
+  bool _slotMapBuilt = false;
 };
 
 }  // namespace game

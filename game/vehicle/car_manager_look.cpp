@@ -22,6 +22,7 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_wheel.h"
 #include "game/vehicle/html_color.h"
+#include "game/online/net/room_text.h"
 
 namespace game {
 
@@ -75,6 +76,13 @@ template <class Number>
 Number NumberOr(std::string_view text, Number fallback) {
   Number value = fallback;
   return ParseNumber(text, value) ? value : fallback;
+}
+
+// "_" separates the fields; a text keeps its place with "-" in its stead.
+std::string FieldText(std::string_view text) {
+  std::string field(text);
+  std::replace(field.begin(), field.end(), '_', '-');
+  return field;
 }
 
 void ReadColor(std::string_view field, engine::Color& color) {
@@ -180,21 +188,22 @@ std::string CarManager::GetStingToSend() {
   if (localRegion.empty()) localRegion = "47";
   if (localCountry.empty()) localCountry = "USA";
   const CarInfo& data = CarData;
-  return fmt::format("{}_{}_{}_{}_{:.2f}_{:.2f}_{}_{:.2f}_{:.2f}_{}_{}_{}_{}_{}_{}_{}_{}_{}_{}_{}", localNumber,
-                     localRegion, localCountry, ToHtmlStringRGB(data.color), data.smoothness, data.metallic,
+  // fmt writes "." whatever the phone's language, as every reader expects.
+  return fmt::format("{}_{}_{}_{}_{:.2f}_{:.2f}_{}_{:.2f}_{:.2f}_{}_{}_{}_{}_{}_{}_{}_{}_{}_{}_{}", FieldText(localNumber),
+                     FieldText(localRegion), FieldText(localCountry), ToHtmlStringRGB(data.color), data.smoothness, data.metallic,
                      ToHtmlStringRGB(data.windowColor), data.windowSmoothness, data.windowMetallic, data.AntennaIndex,
                      data.SpoilerIndex, data.FlashlightIndex, data.WheelFormNumber, ToHtmlStringRGB(data.WheelColor),
                      data.WheelFormSize, data.StickerIndex, data.LightStatus, data.FlashlightStatus, data.HonkStatus,
-                     nickname);
+                     FieldText(nickname));
 }
 
 void CarManager::ParseString(const std::string& appearance) {
   const std::vector<std::string_view> field = SplitFields(appearance);
   const std::size_t n = field.size();
   CarInfo& data = CarData;
-  if (n >= 1) localNumber = field[0];
-  if (n >= 2) localRegion = field[1];
-  if (n >= 3) localCountry = field[2];
+  if (n >= 1) localNumber = LimitRoomText(field[0]);
+  if (n >= 2) localRegion = LimitRoomText(field[1]);
+  if (n >= 3) localCountry = LimitRoomText(field[2]);
   const bool body = n > 5;
   if (body) ReadColor(field[3], data.color);
   data.smoothness = body ? NumberOr(field[4], 0.8F) : 0.8F;
@@ -216,7 +225,7 @@ void CarManager::ParseString(const std::string& appearance) {
   data.LightStatus = statuses ? NumberOr(field[16], 0) : 0;
   data.FlashlightStatus = statuses ? NumberOr(field[17], 0) : 0;
   data.HonkStatus = statuses ? NumberOr(field[18], 0) : 0;
-  nickname = n >= 20 ? std::string(field[19]) : engine::ui::Localization::Current().GetText("nickname.default");
+  nickname = n >= 20 ? LimitRoomText(field[19]) : engine::ui::Localization::Current().GetText("nickname.default");
 }
 
 }  // namespace game

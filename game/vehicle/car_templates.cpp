@@ -30,6 +30,8 @@
 #include "game/vehicle/car_flashlight.h"
 #include "game/vehicle/car_honk.h"
 #include "game/vehicle/car_manager.h"
+#include "game/vehicle/car_network_sync.h"
+#include "services/realtime/network_view.h"
 #include "game/vehicle/car_wheel.h"
 
 namespace game {
@@ -113,7 +115,10 @@ class CarBuilder {
     collider.SetSize(kBodySize);
     collider.SetCenter(kBodyCenter);
     auto& controller = root_.AddComponent<vehicle::CarController>();
+    // Numbered only when the room makes the car; garage and offline cars keep view 0.
+    root_.AddComponent<services::NetworkView>();
     car_ = &root_.AddComponent<CarManager>();
+    root_.AddComponent<CarNetworkSync>()._carManager = car_;
     car_->_controller = &controller;
     car_->_techConfig = tech_;
     car_->_tuningConfig = tuning_;

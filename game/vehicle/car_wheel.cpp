@@ -30,7 +30,8 @@ void CarWheel::OnDisable() {
 void CarWheel::OnStart() { UpdateWheel(); }
 
 void CarWheel::UpdateWheel() {
-  if (!_car) return;
+  // Another player's car wears the wheels its owner sends, not this phone's choice.
+  if (!_car || !_car->IsOwnCar()) return;
   const std::string& car = _car->CarData.name;
   OnChangeWheelForm(PlayerPrefsManager::GetInt(GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelNumber), 0));
   const std::string sizeKey = GlobalGameConstants::CarKey(car, GlobalGameConstants::CarWheelSize);
