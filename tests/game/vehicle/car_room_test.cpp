@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "game/core/settings.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/wheel.h"
 #include "game/vehicle/html_color.h"
@@ -44,6 +45,13 @@ TEST_F(CarRoomTest, AnotherPlayersCarShowsItsOwnersLookAndNicknameNeverThisPhone
   EXPECT_EQ(World(2).GetLog().Count("[CarManager] Nick event -> Alice (actor 1)"), 1U) << "once per copy";
   EXPECT_EQ(World(1).GetLog().Count("[CarManager] Nick event"), 1U) << "only Bob's copy on Alice's phone";
   EXPECT_EQ(game::ToHtmlStringRGB(OwnCar(2).CarData.color), "00FF00");
+  // On the minimap the own car is the big red point, the others smaller and coloured.
+  const engine::render::SpriteRenderer& ownPoint = *OwnCar(2).CarData.mapPoint;
+  const engine::render::SpriteRenderer& copyPoint = *copy.CarData.mapPoint;
+  EXPECT_EQ(ownPoint.GetColor(), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(ownPoint.GetTransform().LocalScale(), glm::vec3(10.F));
+  EXPECT_NE(copyPoint.GetColor(), (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(copyPoint.GetTransform().LocalScale(), glm::vec3(7.F));
   // Every car tells the room it speaks the stance version.
   EXPECT_TRUE(OwnCar(1).StanceSyncAllowed());
   EXPECT_EQ(copy.GetObject().Name(), "Cobalt" + std::to_string(copy.View()->ViewId()));
