@@ -248,6 +248,8 @@ class CarManager : public services::RoomCallbacks {
   bool _stanceInitApplied = false;
   std::array<int, 4> _slotToIndexCache{-1, -1, -1, -1};
   bool _slotMapBuilt = false;
+  // The wheel of each slot when the map was built.
+  std::array<engine::Ref<engine::vehicle::Wheel>, 4> _slotWheels;
 };
 
 }  // namespace game

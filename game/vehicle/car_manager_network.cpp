@@ -81,12 +81,14 @@ std::vector<engine::vehicle::Wheel*> CarManager::StanceWheels(bool preferControl
 
 void CarManager::RebuildSlotMap() {
   _slotToIndexCache.fill(-1);
+  _slotWheels.fill({});
   _slotMapBuilt = static_cast<bool>(_controller);
   const std::vector<engine::vehicle::Wheel*> wheels = StanceWheels(false);
   for (std::size_t i = 0; i < wheels.size(); ++i) {
     const int slot = GetWheelSlot(wheels[i]);
     if (slot >= 0 && slot < 4 && _slotToIndexCache[static_cast<std::size_t>(slot)] < 0) {
       _slotToIndexCache[static_cast<std::size_t>(slot)] = static_cast<int>(i);
+      _slotWheels[static_cast<std::size_t>(slot)] = wheels[i];
     }
   }
 }
@@ -225,11 +227,10 @@ void CarManager::ApplyStance(const services::RoomArray& items) {
 
 void CarManager::ApplyNetWheelPose() {
   if (!_slotMapBuilt) RebuildSlotMap();
-  const std::vector<engine::vehicle::Wheel*> wheels = StanceWheels(false);
+  // The wheels found with the map, not a walk of the whole car every frame: a room holds fifteen copies.
   for (std::size_t slot = 0; slot < 4; ++slot) {
-    const int index = _slotToIndexCache[slot];
-    if (index < 0 || index >= static_cast<int>(wheels.size())) continue;
-    engine::Object* model = wheels[static_cast<std::size_t>(index)]->Model();
+    const engine::vehicle::Wheel* wheel = _slotWheels[slot].Get();
+    engine::Object* model = wheel != nullptr ? wheel->Model() : nullptr;
     if (model == nullptr) continue;
     engine::Transform& transform = model->GetTransform();
     transform.SetLocalRotation(_netWheelRot[slot]);
