@@ -61,7 +61,12 @@ services::NetworkView* CarManager::View() const {
   if (!services::RoomClient::IsInstalled(world)) return nullptr;
   const services::RoomClient& client = services::RoomClient::Of(world);
   if (!client.InRoom()) return nullptr;
-  services::NetworkView* view = GetObject().GetComponent<services::NetworkView>();
+  // Asked many times a frame; the view never leaves the car it was made with.
+  if (!_networkViewLookedUp) {
+    _networkView = GetObject().GetComponent<services::NetworkView>();
+    _networkViewLookedUp = true;
+  }
+  services::NetworkView* view = _networkView.Get();
   // A template's view that the room never numbered belongs to a garage or offline car.
   if (view == nullptr || view->ViewId() == 0 || client.FindView(view->ViewId()) != view) return nullptr;
   return view;

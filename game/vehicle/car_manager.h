@@ -250,6 +250,8 @@ class CarManager : public services::RoomCallbacks {
   bool _slotMapBuilt = false;
   // The wheel of each slot when the map was built.
   std::array<engine::Ref<engine::vehicle::Wheel>, 4> _slotWheels;
+  mutable engine::Ref<services::NetworkView> _networkView;
+  mutable bool _networkViewLookedUp = false;
 };
 
 }  // namespace game
