@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs; quiet and quick once they are there.
+# Installs the Debian packages the build needs, and any more given as arguments (the fuzz build's
+# compiler); quiet and quick once they are there.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev
   libcli11-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  "$@"
 )
 
 missing=()

@@ -34,14 +34,10 @@ bool IAPSystem::IsEnoughMoney(int price) const { return price >= 0 && _data.Mone
 
 bool IAPSystem::Spend(int price) {
   if (price < 0 || price > _data.Money) return false;
-  _data.Money -= price;
-  if (!Save()) {
-    // Like an earning: what the disk does not hold did not happen, or the next start hands it back.
-    _data.Money += price;
+  if (!StoreMoney(_data.Money - price)) {
     engine::LogWarning(fmt::format("[IAPSystem] {0} money not spent: the wallet could not be saved", price));
     return false;
   }
-  OnUpdateMoney.Raise(_data.Money);
   if (price > 0) {
     if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToBuy();
   }
@@ -63,12 +59,20 @@ bool IAPSystem::Earn(int amount) {
   } else {
     total = _data.Money + amount;
   }
+  if (!StoreMoney(total)) {
+    engine::LogWarning(fmt::format("[IAPSystem] {0} money not earned: the wallet could not be saved", amount));
+    return false;
+  }
+  return true;
+}
+
+bool IAPSystem::StoreMoney(int total) {
+  // What the disk does not hold did not happen: a reward paid again later must not count twice,
+  // and a purchase must not come back free at the next start.
   const int before = _data.Money;
   _data.Money = total;
   if (!Save()) {
-    // Money the disk does not hold is not handed out: a reward paid again later must not count twice.
     _data.Money = before;
-    engine::LogWarning(fmt::format("[IAPSystem] {0} money not earned: the wallet could not be saved", amount));
     return false;
   }
   OnUpdateMoney.Raise(_data.Money);

@@ -53,6 +53,8 @@ class IAPSystem : public SingletonBehaviour<IAPSystem> {
  private:
   // Earn for the reward events.
   void EarnReward(int amount);
+  // The wallet at total once that is on disk, announced; else unchanged and false.
+  bool StoreMoney(int total);
 
   IAPData _data;
 };
