@@ -27,6 +27,7 @@
 #include "engine/vehicle/drive.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "services/realtime/local_room_service.h"
+#include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_client.h"
 #include "services/storage/atomic_file.h"
@@ -109,6 +110,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
   rooms.seed = options_.seed;
   rooms.conditions = options_.room;
   rooms_ = std::make_unique<services::LocalRoomService>(rooms);
+  lockstep_ = std::make_unique<services::Lockstep>(*rooms_);
   const int players = std::max(1, options_.players);
   for (int player = 1; player <= players; ++player) {
     engine::WorldOptions world;
@@ -128,6 +130,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     const engine::World::Scope scope(added);
     options_.install(added);
     services::RoomClient::Install(added, *rooms_);
+    lockstep_->Add(added);
     added.Scenes().LoadScene(scenes::kStart);
   }
   StepAll(kFrame);
@@ -161,16 +164,7 @@ std::string Console::Help() {
          "Paths and texts with spaces go in double quotes.\n";
 }
 
-void Console::StepAll(double seconds) {
-  // Lockstep in whole frames; a partial frame at the end is run at its own length.
-  double left = seconds;
-  do {
-    const double frame = std::min(kFrame, left);
-    for (auto& world : worlds_) world->Step(frame > 0 ? frame : kFrame);
-    rooms_->Tick(frame > 0 ? frame : kFrame);
-    left -= frame;
-  } while (left > 1e-9);
-}
+void Console::StepAll(double seconds) { lockstep_->Seconds(seconds, kFrame); }
 
 void Console::Refuse(const std::string& message) { out_ << "refused: " << message << '\n'; }
 
@@ -433,8 +427,7 @@ void Console::RunInteractive() {
     const auto now = Clock::now();
     const double elapsed = std::chrono::duration<double>(now - last).count();
     last = now;
-    for (auto& world : worlds_) world->Step(elapsed);
-    rooms_->Tick(elapsed);
+    lockstep_->Frame(elapsed);
     if (ready <= 0) continue;
     char buffer[1024];
     const ssize_t count = read(STDIN_FILENO, buffer, sizeof buffer);

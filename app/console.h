@@ -16,6 +16,7 @@ namespace engine {
 class World;
 }
 namespace services {
+class Lockstep;
 class LocalRoomService;
 }
 
@@ -69,6 +70,7 @@ class Console {
   std::ostream& out_;
   // Before the worlds: their clients go first.
   std::unique_ptr<services::LocalRoomService> rooms_;
+  std::unique_ptr<services::Lockstep> lockstep_;
   std::vector<std::unique_ptr<engine::World>> worlds_;
   std::size_t current_ = 0;
   bool quit_ = false;

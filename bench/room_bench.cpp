@@ -25,6 +25,7 @@
 #include "game/vehicle/car_templates.h"
 #include "scenes/start_scene.h"
 #include "services/realtime/local_room_service.h"
+#include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_client.h"
 #include "services/storage/storage.h"
@@ -89,27 +90,19 @@ std::unique_ptr<Phone> StartPhone(services::LocalRoomService& service, int numbe
   return phone;
 }
 
-// Every phone steps, then the service: one lockstep frame of the room.
-void StepRoom(std::vector<std::unique_ptr<Phone>>& phones, services::LocalRoomService& service, std::size_t from = 0) {
-  for (std::size_t i = from; i < phones.size(); ++i) phones[i]->world->Step(kFrame);
-  service.Tick(kFrame);
-}
-
-template <class Done>
-bool StepUntil(std::vector<std::unique_ptr<Phone>>& phones, services::LocalRoomService& service, Done done) {
-  for (int frame = 0; frame < 600; ++frame) {
-    if (done()) return true;
-    StepRoom(phones, service);
-  }
-  return done();
-}
-
 // One frame of a phone in a 16-car room: its own car driving plus 15 copies streamed by the other
 // phones. Only the measured phone's frame is timed; the other phones and the service step outside.
 void BM_RoomFrameOf16Cars(benchmark::State& state) {
   services::LocalRoomService service{services::LocalRoomService::Options{}};
   std::vector<std::unique_ptr<Phone>> phones;
-  for (int number = 1; number <= kPhones; ++number) phones.push_back(StartPhone(service, number));
+  services::Lockstep room(service);
+  // The phones but the measured one, which steps on its own under the clock.
+  services::Lockstep others(service);
+  for (int number = 1; number <= kPhones; ++number) {
+    Phone& phone = *phones.emplace_back(StartPhone(service, number));
+    room.Add(*phone.world);
+    if (number > 1) others.Add(*phone.world);
+  }
 
   for (auto& phone : phones) {
     services::RoomClient& client = services::RoomClient::Of(*phone->world);
@@ -117,8 +110,8 @@ void BM_RoomFrameOf16Cars(benchmark::State& state) {
       const engine::World::Scope scope(*phone->world);
       client.ConnectUsingSettings();
     }
-    if (!StepUntil(phones, service,
-                   [&] { return client.State() == services::ClientState::ConnectedToMasterServer; })) {
+    if (!room.Until(
+            [&] { return client.State() == services::ClientState::ConnectedToMasterServer; })) {
       state.SkipWithError("a phone never reached the master server");
       return;
     }
@@ -126,7 +119,7 @@ void BM_RoomFrameOf16Cars(benchmark::State& state) {
       const engine::World::Scope scope(*phone->world);
       client.JoinOrCreateRoom("room");
     }
-    if (!StepUntil(phones, service, [&] { return client.InRoom(); })) {
+    if (!room.Until([&] { return client.InRoom(); })) {
       state.SkipWithError("a phone never joined the room");
       return;
     }
@@ -150,11 +143,11 @@ void BM_RoomFrameOf16Cars(benchmark::State& state) {
 
   // Warm-up: every copy arrives and the cars get up to speed.
   services::RoomClient& measured = services::RoomClient::Of(*phones.front()->world);
-  if (!StepUntil(phones, service, [&] { return measured.Views().size() == kPhones; })) {
+  if (!room.Until([&] { return measured.Views().size() == kPhones; })) {
     state.SkipWithError("the copies never all arrived");
     return;
   }
-  for (int frame = 0; frame < 120; ++frame) StepRoom(phones, service);
+  room.Frames(120);
   if (measured.SerializationRate() != 15) {
     state.SkipWithError("the room does not stream at 15 ticks a second");
     return;
@@ -167,7 +160,7 @@ void BM_RoomFrameOf16Cars(benchmark::State& state) {
     world.Step(kFrame);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    StepRoom(phones, service, 1);
+    others.Frame();
     // A car that got far out goes back to the middle; its copies follow with the next tick.
     if (++frames % 1024 == 0) {
       for (auto& phone : phones) {

@@ -223,7 +223,7 @@ TEST_F(RoomTest, AWorldNotSteppedForTwentySecondsIsDropped) {
   EXPECT_EQ(Client(2).PlayerCount(), 2);
   EXPECT_TRUE(Notices(3).Heard("player left 1"));
   EXPECT_TRUE(Client(2).IsMasterClient());
-  stepping_[0] = true;
+  Resume(1);
   Frames(2);
   EXPECT_TRUE(Notices(1).Heard("disconnected timeout"));
   EXPECT_FALSE(Client(1).InRoom());

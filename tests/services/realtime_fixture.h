@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "services/realtime/local_room_service.h"
+#include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_callbacks.h"
 #include "services/realtime/room_client.h"
@@ -129,7 +130,7 @@ class RoomTest : public ::testing::Test {
     options.name = "player" + std::to_string(worlds_.size() + 1);
     options.seed = worlds_.size() + 1;
     auto& world = *worlds_.emplace_back(std::make_unique<engine::World>(options));
-    stepping_.push_back(true);
+    lockstep_.Add(world);
     const engine::World::Scope scope(world);
     const std::size_t index = worlds_.size() - 1;
     builds_.emplace_back();
@@ -160,27 +161,16 @@ class RoomTest : public ::testing::Test {
   int Builds(int player, const std::string& scene) { return builds_.at(static_cast<std::size_t>(player - 1))[scene]; }
   // Like a phone that dies: its world is gone without a word to the service.
   void Kill(int player) {
+    lockstep_.Remove(World(player));
     worlds_.at(static_cast<std::size_t>(player - 1)).reset();
     recorders_.at(static_cast<std::size_t>(player - 1)) = nullptr;
   }
-  void Pause(int player) { stepping_.at(static_cast<std::size_t>(player - 1)) = false; }
+  void Pause(int player) { lockstep_.Remove(World(player)); }
+  void Resume(int player) { lockstep_.Add(World(player)); }
 
-  void Frames(int count = 1) {
-    for (int frame = 0; frame < count; ++frame) {
-      for (std::size_t i = 0; i < worlds_.size(); ++i) {
-        if (stepping_[i] && worlds_[i] != nullptr) worlds_[i]->Step(kFrame);
-      }
-      service_.Tick(kFrame);
-    }
-  }
+  void Frames(int count = 1) { lockstep_.Frames(count, kFrame); }
   // Frames until done holds; false when it never did within the limit.
-  bool Until(const std::function<bool()>& done, int limit = 600) {
-    for (int frame = 0; frame < limit; ++frame) {
-      if (done()) return true;
-      Frames();
-    }
-    return done();
-  }
+  bool Until(const std::function<bool()>& done, int limit = 600) { return lockstep_.Until(done, limit, kFrame); }
   // Runs a call in a player's world, as its game code would.
   template <class Call>
   auto In(int player, Call&& call) {
@@ -210,8 +200,8 @@ class RoomTest : public ::testing::Test {
   }
 
   services::LocalRoomService service_;
+  services::Lockstep lockstep_{service_};
   std::vector<std::unique_ptr<engine::World>> worlds_;
-  std::vector<bool> stepping_;
   std::vector<NoticeRecorder*> recorders_;
   std::vector<std::map<std::string, int>> builds_;
 };

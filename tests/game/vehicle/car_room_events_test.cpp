@@ -37,7 +37,7 @@ class CarEventsTest : public CarRoomTest {
   }
   game::CarManager& Copy() { return *CopyOf(1, 2); }
   // Alice's own ticks stop reaching Bob, so only what a test sends shapes the copy.
-  void Silence() { service_.SetConditions(Client(1), {0, 0, 100}); }
+  void Silence() { Service().SetConditions(Client(1), {0, 0, 100}); }
 };
 
 TEST_F(CarEventsTest, OnlyTheOwnerOfACarMaySendItsEvents) {

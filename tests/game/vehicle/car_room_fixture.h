@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/content.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -18,40 +15,24 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
 #include "game/vehicle/car_templates.h"
-#include "scenes/start_scene.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_client.h"
-#include "services/storage/storage.h"
-#include "support/world_fixture.h"
+#include "support/players_fixture.h"
 
 namespace vehicle_testing {
 
 // Several phones with the game on one room service, stepped in lockstep. Each player opens a flat
 // ground, enters the room and drives its own car made through the room.
-class CarRoomTest : public ::testing::Test {
+class CarRoomTest : public testing_support::PlayersTest {
  protected:
-  static constexpr double kFrame = 1.0 / 60.0;
   static constexpr const char* kScene = "CarRoom";
-
-  struct Player {
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::World> world;
-    engine::Ref<game::CarManager> car;
-  };
 
   // A started phone whose player is called `nickname`, on the ground, not yet connected.
   engine::World& AddPlayer(const std::string& nickname) {
-    auto& player = *players_.emplace_back(std::make_unique<Player>());
-    engine::WorldOptions options;
-    options.dataDir = player.dataDir.Path();
-    options.name = nickname;
-    options.seed = players_.size();
-    player.world = std::make_unique<engine::World>(options);
-    engine::World& world = *player.world;
+    engine::World& world = PlayersTest::AddPlayer(nickname);
+    cars_.emplace_back();
     const engine::World::Scope scope(world);
-    app::InstallContent(world);
-    services::RoomClient::Install(world, service_);
     world.Scenes().Register(kScene, [](engine::World& w) {
       engine::Object& ground = w.CreateObject("Ground");
       ground.GetTransform().SetPosition({0, -0.5F, 0});
@@ -61,39 +42,13 @@ class CarRoomTest : public ::testing::Test {
       camera.AddComponent<engine::render::Camera>();
       engine::vehicle::VehicleManager::SetActivePlayerCamera(&camera.AddComponent<engine::vehicle::ChaseCamera>());
     });
-    // Without a language the first-run form stays up and nothing loads behind it.
-    services::Storage::Of(world).Prefs().SetString("username", nickname);
-    world.Scenes().LoadScene(scenes::kStart);
-    world.Step(kFrame);
     world.Scenes().LoadScene(kScene);
     world.Step(kFrame);
     return world;
   }
-
-  engine::World& World(int player) { return *players_.at(static_cast<std::size_t>(player - 1))->world; }
-  services::RoomClient& Client(int player) { return services::RoomClient::Of(World(player)); }
-  services::Preferences& Prefs(int player) { return services::Storage::Of(World(player)).Prefs(); }
-
-  template <class Call>
-  auto In(int player, Call&& call) {
-    const engine::World::Scope scope(World(player));
-    return call();
-  }
-
-  void Frames(int count = 1) {
-    for (int frame = 0; frame < count; ++frame) {
-      for (auto& player : players_) {
-        if (player->world) player->world->Step(kFrame);
-      }
-      service_.Tick(kFrame);
-    }
-  }
-  bool Until(const std::function<bool()>& done, int limit = 600) {
-    for (int frame = 0; frame < limit; ++frame) {
-      if (done()) return true;
-      Frames();
-    }
-    return done();
+  void RemovePlayers() {
+    cars_.clear();
+    PlayersTest::RemovePlayers();
   }
 
   void Join(int player, services::RoomOptions options = {}, const std::string& room = "room") {
@@ -114,10 +69,10 @@ class CarRoomTest : public ::testing::Test {
       if (drive) engine::vehicle::VehicleManager::SetActivePlayerVehicle(controller);
       return object->GetComponent<game::CarManager>();
     });
-    players_.at(static_cast<std::size_t>(player - 1))->car = made;
+    cars_.at(static_cast<std::size_t>(player - 1)) = made;
     return *made;
   }
-  game::CarManager& OwnCar(int player) { return *players_.at(static_cast<std::size_t>(player - 1))->car; }
+  game::CarManager& OwnCar(int player) { return *cars_.at(static_cast<std::size_t>(player - 1)); }
 
   // The copy in `viewer`'s world of `owner`'s car; none until it arrived.
   game::CarManager* CopyOf(int owner, int viewer) {
@@ -130,10 +85,9 @@ class CarRoomTest : public ::testing::Test {
   void Raise(int player, int code, const services::RoomArray& content) {
     In(player, [&] { return Client(player).RaiseEvent(code, content, {services::ReceiverGroup::All}); });
   }
-  [[nodiscard]] bool Logged(int player, const std::string& text) { return World(player).GetLog().Contains(text); }
 
-  services::LocalRoomService service_{services::LocalRoomService::Options{}};
-  std::vector<std::unique_ptr<Player>> players_;
+ private:
+  std::vector<engine::Ref<game::CarManager>> cars_;
 };
 
 }  // namespace vehicle_testing

@@ -61,7 +61,7 @@ TEST_F(CarRoomTest, AnotherPlayersCarShowsItsOwnersLookAndNicknameNeverThisPhone
 }
 
 TEST_F(CarRoomTest, ACopyFollowsItsCarWithinAMetreAtThirtyMillisecondsLatency) {
-  service_.SetDefaultConditions({30, 0, 0});
+  Service().SetDefaultConditions({30, 0, 0});
   AddPlayer("Alice");
   AddPlayer("Bob");
   Join(1);
@@ -91,7 +91,7 @@ TEST_F(CarRoomTest, ALaterPlayerGetsTheLookFromTheCacheWithoutAStreamTick) {
   SpawnCar(1);
   Frames(10);
   // No tick of Alice's stream reaches anyone from now on; events still do.
-  service_.SetConditions(Client(1), {0, 0, 100});
+  Service().SetConditions(Client(1), {0, 0, 100});
   Join(2);
   SpawnCar(2, "Cobalt", {10, 0.6F, 0});
   ASSERT_TRUE(Until([&] { return CopyOf(1, 2) != nullptr && CopyOf(1, 2)->localNumber == "ALICE1"; }));
@@ -178,7 +178,7 @@ TEST_F(CarRoomTest, ADuelRoomIsTheModeDuelOrTwoSeatsWithoutAMode) {
   int room = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode != nullptr ? c.mode : "no gm") + " " + std::to_string(c.maxPlayers));
-    players_.clear();
+    RemovePlayers();
     AddPlayer("Alice");
     services::RoomOptions options;
     options.maxPlayers = c.maxPlayers;
@@ -208,7 +208,7 @@ TEST_F(CarRoomTest, ADuelRoomIsTheModeDuelOrTwoSeatsWithoutAMode) {
 }
 
 TEST_F(CarRoomTest, LightsExtraLightAndHornReachTheCopyFromTheStreamAndTheOwnerKeepsItsOwn) {
-  service_.SetDefaultConditions({50, 0, 0});
+  Service().SetDefaultConditions({50, 0, 0});
   AddPlayer("Alice");
   AddPlayer("Bob");
   Join(1);
