@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -48,9 +49,11 @@ class Component : public Tracked {
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnFixedUpdate() {}
+  // The base bodies of the per-frame hooks note that they do nothing, so the world stops calling
+  // them: most components of a car never update.
+  virtual void OnUpdate() { idleHooks_ |= kIdleUpdate; }
+  virtual void OnLateUpdate() { idleHooks_ |= kIdleLateUpdate; }
+  virtual void OnFixedUpdate() { idleHooks_ |= kIdleFixedUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -65,7 +68,14 @@ class Component : public Tracked {
   friend class World;
   friend class ComponentHooks;
 
+  static constexpr std::uint8_t kIdleUpdate = 1;
+  static constexpr std::uint8_t kIdleLateUpdate = 2;
+  static constexpr std::uint8_t kIdleFixedUpdate = 4;
+
   Object* object_ = nullptr;
+  std::uint64_t sequence_ = 0;  // creation order
+  std::uint8_t idleHooks_ = 0;
+  std::uint8_t listedFor_ = 0;  // the frame hooks whose lists hold it
   bool enabled_ = true;
   bool created_ = false;
   bool live_ = false;

@@ -48,13 +48,76 @@ World::ConstructionBatch::~ConstructionBatch() {
 }
 
 template <class Hook>
-void World::ForEachLive(Hook&& hook, bool startedOnly) {
+void World::ForEachLive(Hook&& hook) {
   // Components added during the pass wait for the next one; none is freed before the frame ends.
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* component = components_[i];
-    if (component->live_ && (!startedOnly || component->started_)) hook(*component);
+    if (component->live_) hook(*component);
   }
+}
+
+template <class Hook>
+void World::RunFrameHook(HookList& list, Hook&& hook) {
+  std::vector<Component*>& members = list.members;
+  if (!list.joining.empty()) {
+    const auto bySequence = [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; };
+    std::sort(list.joining.begin(), list.joining.end(), bySequence);
+    const auto middle = members.insert(members.end(), list.joining.begin(), list.joining.end());
+    std::inplace_merge(members.begin(), middle, members.end(), bySequence);
+    list.joining.clear();
+  }
+  // As ForEachLive. Members found idle or off leave the list once the pass is over.
+  const std::size_t count = members.size();
+  bool leaving = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* component = members[i];
+    if (!component->live_ || !component->started_) {
+      leaving = leaving || !component->live_;
+      continue;
+    }
+    hook(*component);
+    leaving = leaving || (component->idleHooks_ & list.bit) != 0;
+  }
+  if (!leaving) return;
+  std::erase_if(members, [bit = list.bit](Component* component) {
+    if (component->live_ && (component->idleHooks_ & bit) == 0) return false;
+    component->listedFor_ &= static_cast<std::uint8_t>(~bit);
+    return true;
+  });
+}
+
+void World::Enlist(Component& component) {
+  for (HookList* list : {&fixedUpdating_, &updating_, &lateUpdating_}) {
+    if ((component.listedFor_ & list->bit) != 0 || (component.idleHooks_ & list->bit) != 0) continue;
+    component.listedFor_ |= list->bit;
+    list->joining.push_back(&component);
+  }
+}
+
+void World::StartWaiting() {
+  // In creation order, as one pass over every component would: one enabled by an earlier start
+  // in this pass starts in it too, one before the pass's place waits for the next frame.
+  std::vector<Component*> later;
+  bool any = false;
+  std::uint64_t place = 0;
+  while (!waitingToStart_.empty()) {
+    auto batch = std::exchange(waitingToStart_, {});
+    std::sort(batch.begin(), batch.end(),
+              [](const Component* a, const Component* b) { return a->sequence_ < b->sequence_; });
+    for (Component* component : batch) {
+      if (component->started_ || !component->live_) continue;
+      if (any && component->sequence_ <= place) {
+        later.push_back(component);
+        continue;
+      }
+      any = true;
+      place = component->sequence_;
+      component->started_ = true;
+      ComponentHooks::Start(*component);
+    }
+  }
+  waitingToStart_ = std::move(later);
 }
 
 void World::Step(double unscaledDelta) {
@@ -77,17 +140,11 @@ void World::StepFrame(double unscaledDelta) {
   scenes_.ProcessPending();
   const int fixedSteps = clock_.BeginFrame(unscaledDelta);
 
-  ForEachLive(
-      [](Component& component) {
-        if (component.started_ || !component.live_) return;
-        component.started_ = true;
-        ComponentHooks::Start(component);
-      },
-      false);
+  StartWaiting();
 
   for (int step = 0; step < fixedSteps; ++step) {
     clock_.BeginFixedStep();
-    ForEachLive([](Component& component) { ComponentHooks::FixedUpdate(component); });
+    RunFrameHook(fixedUpdating_, &ComponentHooks::FixedUpdate);
     RunHooks(FramePhase::FixedStep);
     routines_.ResumeFixedStep();
     clock_.EndFixedStep();
@@ -95,11 +152,11 @@ void World::StepFrame(double unscaledDelta) {
 
   RunHooks(FramePhase::ServiceNotices);
   dispatcher_.Drain();
-  ForEachLive([](Component& component) { ComponentHooks::Update(component); });
+  RunFrameHook(updating_, &ComponentHooks::Update);
   invoker_.RunDue(clock_.Time());
   routines_.ResumeFrame(clock_);
   RunHooks(FramePhase::Tweens);
-  ForEachLive([](Component& component) { ComponentHooks::LateUpdate(component); });
+  RunFrameHook(lateUpdating_, &ComponentHooks::LateUpdate);
   RunHooks(FramePhase::Render);
   routines_.ResumeEndOfFrame();
   ProcessDestruction();
@@ -122,7 +179,7 @@ void World::Quit() {
   }
   quitting_ = true;
   const Scope scope(*this);
-  ForEachLive([](Component& component) { ComponentHooks::Quit(component); }, false);
+  ForEachLive([](Component& component) { ComponentHooks::Quit(component); });
   std::vector<Ref<Object>> everything;
   for (auto& object : objects_) {
     if (object->parent_ == nullptr) everything.emplace_back(*object);
@@ -140,7 +197,7 @@ void World::SetFocus(bool hasFocus) {
   if (focus_ == hasFocus) return;
   focus_ = hasFocus;
   const Scope scope(*this);
-  ForEachLive([&](Component& component) { ComponentHooks::FocusChanged(component, hasFocus); }, false);
+  ForEachLive([&](Component& component) { ComponentHooks::FocusChanged(component, hasFocus); });
 }
 
 Object& World::CreateObject(std::string name, Object* parent) {
@@ -239,6 +296,7 @@ void World::RunHooks(FramePhase phase) {
 }
 
 void World::Register(Component& component) {
+  component.sequence_ = nextSequence_++;
   components_.push_back(&component);
   Awaken(component);
 }
@@ -262,6 +320,8 @@ void World::Activate(Component& component) {
   // OnCreate may have turned things off again.
   if (component.enabled_ && !component.live_ && !component.destroying_ && object.ActiveInHierarchy()) {
     component.live_ = true;
+    if (!component.started_) waitingToStart_.push_back(&component);
+    Enlist(component);
     ComponentHooks::Enable(component);
   }
 }
@@ -345,7 +405,13 @@ void World::ProcessDestruction() {
     const auto components = std::exchange(destroyComponents_, {});
     TearDown(objects, components);
   }
-  std::erase_if(components_, [](const Component* component) { return component->destroying_; });
+  const auto doomed = [](const Component* component) { return component->destroying_; };
+  std::erase_if(components_, doomed);
+  std::erase_if(waitingToStart_, doomed);
+  for (HookList* list : {&fixedUpdating_, &updating_, &lateUpdating_}) {
+    std::erase_if(list->members, doomed);
+    std::erase_if(list->joining, doomed);
+  }
   for (auto& object : objects_) {
     if (!object->destroying_) {
       std::erase_if(object->components_, [](const auto& component) { return component->destroying_; });

@@ -164,7 +164,16 @@ class World {
   void TearDown(const std::vector<Ref<Object>>& objects, const std::vector<Ref<Component>>& components);
   void RunHooks(FramePhase phase);
   template <class Hook>
-  void ForEachLive(Hook&& hook, bool startedOnly = true);
+  void ForEachLive(Hook&& hook);
+  void StartWaiting();
+  struct HookList {
+    std::uint8_t bit;
+    std::vector<Component*> members;  // in creation order
+    std::vector<Component*> joining;  // enabled since the last pass, in any order
+  };
+  template <class Hook>
+  void RunFrameHook(HookList& list, Hook&& hook);
+  void Enlist(Component& component);
   [[nodiscard]] static bool Findable(const Component& component, bool includeInactive);
 
   WorldOptions options_;
@@ -177,6 +186,13 @@ class World {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;  // in creation order: the order of every hook
+  std::uint64_t nextSequence_ = 0;
+  // Enabled but not yet started, in any order.
+  std::vector<Component*> waitingToStart_;
+  // Per frame hook, the enabled components that may do something in it: most never do.
+  HookList fixedUpdating_{Component::kIdleFixedUpdate, {}, {}};
+  HookList updating_{Component::kIdleUpdate, {}, {}};
+  HookList lateUpdating_{Component::kIdleLateUpdate, {}, {}};
   SceneManager scenes_{*this};
   Resources resources_{*this};
   std::vector<Ref<Object>> destroyObjects_;

@@ -90,6 +90,58 @@ TEST_F(LifecycleTest, InactiveObjectsWakeOnlyWhenActivated) {
   EXPECT_EQ(Take(), (Journal{"c:enable", "c:start", "c:update", "c:late"}));
 }
 
+// Enables another component from its own start.
+class Waker : public Recorder {
+ public:
+  using Recorder::Recorder;
+  engine::Ref<engine::Component> wakes;
+
+ protected:
+  void OnStart() override {
+    Note("start");
+    if (wakes) wakes->SetEnabled(true);
+  }
+};
+
+TEST_F(LifecycleTest, HooksRunInCreationOrderWhenComponentsAreEnabledInAnotherOrder) {
+  auto& a = Make("A").AddComponent<Recorder>(journal_, "a");
+  auto& b = Make("B").AddComponent<Recorder>(journal_, "b");
+  auto& c = Make("C").AddComponent<Recorder>(journal_, "c");
+  b.SetEnabled(false);
+  a.SetEnabled(false);
+  Frames();
+  c.SetEnabled(false);
+  Frames();
+  Take();
+  c.SetEnabled(true);
+  b.SetEnabled(true);
+  a.SetEnabled(true);
+  Take();
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"a:start", "b:start", "a:update", "b:update", "c:update", "a:late", "b:late", "c:late"}));
+
+  // One started by a later one's start waits for the next frame; by an earlier one's, it starts now.
+  auto& before = Make("Before").AddComponent<Recorder>(journal_, "before");
+  before.SetEnabled(false);
+  Make("Later").AddComponent<Waker>(journal_, "later").wakes = before;
+  auto& earlier = Make("Earlier").AddComponent<Waker>(journal_, "earlier");
+  auto& after = Make("After").AddComponent<Recorder>(journal_, "after");
+  after.SetEnabled(false);
+  earlier.wakes = after;
+  Take();
+  a.SetEnabled(false);
+  b.SetEnabled(false);
+  c.SetEnabled(false);
+  Take();
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"later:start", "before:enable", "earlier:start", "after:enable", "after:start",
+                             "later:update", "earlier:update", "after:update", "later:late", "earlier:late",
+                             "after:late"}));
+  Frames();
+  EXPECT_EQ(Take(), (Journal{"before:start", "before:update", "later:update", "earlier:update", "after:update",
+                             "before:late", "later:late", "earlier:late", "after:late"}));
+}
+
 TEST_F(LifecycleTest, ASceneLoadTearsDownTheOldSceneAndKeepsKeptObjects) {
   world().Scenes().Register("Next", [this](engine::World& w) {
     w.CreateObject("N").AddComponent<Recorder>(journal_, "n");
