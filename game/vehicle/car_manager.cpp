@@ -196,10 +196,11 @@ void CarManager::OnUpdate() {
     }
   }
   UpdateNosFx();
-  if (_hasNetPose && InRoom() && !IsOwnCar()) ApplyNetWheelPose();
 }
 
 void CarManager::OnLateUpdate() {
+  // After the controller has posed the wheels from the copy's own physics: the owner's pose wins.
+  if (_hasNetPose && InRoom() && !IsOwnCar()) ApplyNetWheelPose();
   if (!IsDuelRoom() || !IsOwnCar()) return;
   engine::Transform& transform = GetTransform();
   glm::vec3 euler = transform.EulerAngles();

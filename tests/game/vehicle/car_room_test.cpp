@@ -82,6 +82,31 @@ TEST_F(CarRoomTest, ACopyFollowsItsCarWithinAMetreAtThirtyMillisecondsLatency) {
   EXPECT_FALSE(CopyOf(1, 2)->_controller->TakesPlayerInput()) << "the stream drives the copy";
 }
 
+TEST_F(CarRoomTest, ACopysWheelsShowTheOwnersSteeringAtTheEndOfTheFrame) {
+  AddPlayer("Alice");
+  AddPlayer("Bob");
+  Join(1);
+  Join(2);
+  game::CarManager& car = SpawnCar(1);
+  ASSERT_TRUE(Until([&] { return CopyOf(1, 2) != nullptr; }));
+  // Standing, wheels turned full lock: nothing of the copy's own physics turns its wheels.
+  In(1, [&] { return car._controller->HoldInputs({.steer = 1}, 1e9); });
+  Frames(120);
+  const auto frontLeft = [](const game::CarManager& manager) {
+    for (auto* wheel : manager.GetObject().GetComponentsInChildren<engine::vehicle::Wheel>()) {
+      if (wheel->Position() == engine::vehicle::WheelPosition::FrontLeft) return wheel->Model();
+    }
+    return static_cast<engine::Object*>(nullptr);
+  };
+  engine::Object* own = frontLeft(car);
+  engine::Object* copied = frontLeft(*CopyOf(1, 2));
+  ASSERT_TRUE(own != nullptr && copied != nullptr);
+  const glm::quat ownPose = own->GetTransform().LocalRotation();
+  const glm::quat copiedPose = copied->GetTransform().LocalRotation();
+  EXPECT_LT(std::abs(glm::dot(ownPose, glm::quat(1, 0, 0, 0))), 0.99F) << "the wheel is turned";
+  EXPECT_GT(std::abs(glm::dot(ownPose, copiedPose)), 0.999F);
+}
+
 TEST_F(CarRoomTest, ALaterPlayerGetsTheLookFromTheCacheWithoutAStreamTick) {
   AddPlayer("Alice");
   AddPlayer("Bob");
