@@ -196,11 +196,12 @@ void CarManager::OnUpdate() {
     }
   }
   UpdateNosFx();
+  // The stance event's pose; the controller poses the wheels again after it from the stream's
+  // steering and spin, so a copy's wheels turn and roll instead of freezing at the spawn pose.
+  if (_hasNetPose && InRoom() && !IsOwnCar()) ApplyNetWheelPose();
 }
 
 void CarManager::OnLateUpdate() {
-  // After the controller has posed the wheels from the copy's own physics: the owner's pose wins.
-  if (_hasNetPose && InRoom() && !IsOwnCar()) ApplyNetWheelPose();
   if (!IsDuelRoom() || !IsOwnCar()) return;
   engine::Transform& transform = GetTransform();
   glm::vec3 euler = transform.EulerAngles();
