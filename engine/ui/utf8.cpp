@@ -10,22 +10,33 @@ bool IsContinuation(char byte) { return (static_cast<std::uint8_t>(byte) & 0xC0U
 
 }  // namespace
 
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  std::size_t length = 1;
+  if (lead >= 0xF0U && lead < 0xF8U) {
+    length = 4;
+  } else if (lead >= 0xE0U && lead < 0xF0U) {
+    length = 3;
+  } else if (lead >= 0xC0U && lead < 0xE0U) {
+    length = 2;
+  }
+  if (at + length > text.size()) return 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!IsContinuation(text[at + i])) return 1;
+  }
+  return length;
+}
+
 std::size_t CodePointCount(std::string_view text) {
   std::size_t count = 0;
-  for (const char byte : text) {
-    if (!IsContinuation(byte)) ++count;
-  }
+  for (std::size_t at = 0; at < text.size(); at += SequenceLength(text, at)) ++count;
   return count;
 }
 
 std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
-  std::size_t seen = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsContinuation(text[i])) continue;
-    if (seen == count) return text.substr(0, i);
-    ++seen;
-  }
-  return text;
+  std::size_t at = 0;
+  for (std::size_t seen = 0; seen < count && at < text.size(); ++seen) at += SequenceLength(text, at);
+  return text.substr(0, at);
 }
 
 bool IsValidUtf8(std::string_view text) {
