@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "app/content.h"
+#include "engine/core/parse_number.h"
 #include "engine/core/world.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/screenshot.h"
@@ -41,20 +41,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Longer waits are almost surely typos; they would freeze the terminal.
 constexpr double kLongestWait = 3600.0;
 
-std::optional<int> ParseInt(const std::string& text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> ParseNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<int> ParseInt(const std::string& text) { return engine::ParseNumber<int>(text); }
+std::optional<double> ParseNumber(const std::string& text) { return engine::ParseNumber<double>(text); }
 
 std::optional<double> ParseSeconds(const std::string& text) {
   const auto seconds = ParseNumber(text);

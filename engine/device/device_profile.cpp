@@ -1,21 +1,18 @@
 #include "engine/device/device_profile.h"
 
-#include <charconv>
 #include <optional>
 
 #include <fmt/format.h>
+
+#include "engine/core/parse_number.h"
 
 namespace engine {
 namespace {
 
 // Digits only, greater than zero, within int.
 std::optional<int> PositiveNumber(std::string_view text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, fault] = std::from_chars(text.data(), end, value);
-  if (text.empty() || text.front() == '-' || text.front() == '+' || fault != std::errc() || stop != end || value <= 0) {
-    return std::nullopt;
-  }
+  const auto value = ParseNumber<int>(text);
+  if (!value || text.front() == '-' || *value <= 0) return std::nullopt;
   return value;
 }
 

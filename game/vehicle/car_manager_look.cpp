@@ -1,6 +1,5 @@
 // The car's look: paint, tint, parts, wheels and the appearance string.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/parse_number.h"
 #include "game/core/global_game_constants.h"
 #include "game/core/player_prefs_manager.h"
 #include "engine/core/object.h"
@@ -61,21 +61,8 @@ std::vector<std::string_view> SplitFields(std::string_view text) {
 
 // Whole text only; "nan" and "inf" are no numbers for a look.
 template <class Number>
-bool ParseNumber(std::string_view text, Number& value) {
-  Number parsed{};
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-  if (error != std::errc() || end != text.data() + text.size()) return false;
-  if constexpr (std::is_floating_point_v<Number>) {
-    if (!std::isfinite(parsed)) return false;
-  }
-  value = parsed;
-  return true;
-}
-
-template <class Number>
 Number NumberOr(std::string_view text, Number fallback) {
-  Number value = fallback;
-  return ParseNumber(text, value) ? value : fallback;
+  return engine::ParseNumber<Number>(text).value_or(fallback);
 }
 
 // "_" separates the fields; a text keeps its place with "-" in its stead.

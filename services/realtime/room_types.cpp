@@ -1,8 +1,6 @@
 #include "services/realtime/room_types.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
+#include "engine/core/parse_number.h"
 
 namespace services {
 
@@ -40,21 +38,15 @@ bool ApplyNetworkSetting(NetworkConditions& conditions, const std::string& key, 
     return false;
   };
   if (key == "latency" || key == "jitter") {
-    int ms = 0;
-    const auto [end, parseError] = std::from_chars(value.data(), value.data() + value.size(), ms);
-    if (parseError != std::errc() || end != value.data() + value.size() || ms < 0 || ms > 10000) {
-      return fail("not a number of milliseconds (0 to 10000): " + value);
-    }
-    (key == "latency" ? conditions.latencyMs : conditions.jitterMs) = ms;
+    const auto ms = engine::ParseNumber<int>(value);
+    if (!ms || *ms < 0 || *ms > 10000) return fail("not a number of milliseconds (0 to 10000): " + value);
+    (key == "latency" ? conditions.latencyMs : conditions.jitterMs) = *ms;
     return true;
   }
   if (key == "loss") {
-    char* end = nullptr;
-    const double percent = value.empty() ? NAN : std::strtod(value.c_str(), &end);
-    if (value.empty() || end != value.c_str() + value.size() || !(percent >= 0 && percent <= 100)) {
-      return fail("not a percentage (0 to 100): " + value);
-    }
-    conditions.lossPercent = percent;
+    const auto percent = engine::ParseNumber<double>(value);
+    if (!percent || *percent < 0 || *percent > 100) return fail("not a percentage (0 to 100): " + value);
+    conditions.lossPercent = *percent;
     return true;
   }
   return fail("unknown key '" + key + "' (latency, jitter, loss)");

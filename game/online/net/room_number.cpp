@@ -1,8 +1,8 @@
 #include "game/online/net/room_number.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "engine/core/parse_number.h"
 #include "services/realtime/room_value.h"
 
 namespace game {
@@ -14,9 +14,9 @@ std::optional<float> RoomNumber(const services::RoomValue& value) {
   } else if (value.IsInt()) {
     number = static_cast<float>(value.Int());
   } else if (value.IsString()) {
-    const std::string& text = value.String();
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    const auto parsed = engine::ParseNumber<float>(value.String());
+    if (!parsed) return std::nullopt;
+    number = *parsed;
   } else {
     return std::nullopt;
   }
