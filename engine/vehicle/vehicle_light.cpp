@@ -7,7 +7,11 @@ namespace engine::vehicle {
 
 void VehicleLight::SetLit(bool lit) {
   lit_ = lit;
-  if (auto* lamp = GetObject().GetComponent<render::Light>(); lamp != nullptr && lamp->Enabled() != lit) lamp->SetEnabled(lit);
+  if (!lampLooked_ || !lamp_) {
+    lamp_ = GetObject().GetComponent<render::Light>();
+    lampLooked_ = true;
+  }
+  if (render::Light* lamp = lamp_.Get(); lamp != nullptr && lamp->Enabled() != lit) lamp->SetEnabled(lit);
 }
 
 }  // namespace engine::vehicle

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/vehicle/vehicle_types.h"
+
+namespace engine::render {
+class Light;
+}
 
 namespace engine::vehicle {
 
@@ -24,6 +29,9 @@ class VehicleLight : public Component {
 
   VehicleLightType type_ = VehicleLightType::LowBeam;
   bool lit_ = false;
+  // Found once: every car sets every light every frame.
+  Ref<render::Light> lamp_;
+  bool lampLooked_ = false;
 };
 
 }  // namespace engine::vehicle
