@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/dropdown.h"
 #include "game/online/net/region_selector.h"
+#include "scenes/lobby_builder.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -29,6 +30,8 @@ void BuildMainScene(engine::World& world) {
       regionSelector->SetServer(kServers[static_cast<std::size_t>(item)]);
     }
   });
+
+  BuildLobby(world);
 }
 
 }  // namespace scenes

@@ -44,7 +44,8 @@ class RegionSelectorTest : public testing_support::GameTest {
   RegionSelector* Selector() { return world().FindObjectOfType<RegionSelector>(); }
   void Connect() {
     ASSERT_TRUE(Client().ConnectUsingSettings());
-    ASSERT_TRUE(Until([&] { return Client().State() == ClientState::ConnectedToMasterServer; }));
+    // The garage's lobby window goes on into its lobby once connected.
+    ASSERT_TRUE(Until([&] { return Client().IsConnectedAndReady(); }));
   }
 
   std::string Pref(const std::string& key) { return storage().Prefs().GetString(key, "<none>"); }
@@ -233,7 +234,7 @@ TEST_P(RegionRefusalTest, ChangesNothingAndSaysSo) {
   EXPECT_TRUE(Logged(engine::LogLevel::Error, GetParam().error));
   StepSeconds(RegionSelector::ReloadDelay + 1);
   EXPECT_TRUE(selector) << "no reload";
-  EXPECT_EQ(Client().State(), ClientState::ConnectedToMasterServer);
+  EXPECT_TRUE(Client().IsConnectedAndReady()) << "still connected";
   EXPECT_FALSE(loader.ActiveSelf());
   EXPECT_EQ(Pref("ServerKey"), "server2");
   EXPECT_EQ(Pref("Region"), "eu");
