@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/dropdown.h"
 #include "game/online/net/region_selector.h"
+#include "scenes/ad_pause_builder.h"
+#include "scenes/garage_entry_stand_in.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -29,6 +31,8 @@ void BuildMainScene(engine::World& world) {
       regionSelector->SetServer(kServers[static_cast<std::size_t>(item)]);
     }
   });
+  BuildAdPause(world);
+  AddGarageEntryStandIn(world);
 }
 
 }  // namespace scenes
