@@ -26,6 +26,10 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/drive.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "game/core/ads_manager.h"
+#include "game/core/analytics_manager.h"
+#include "services/ads/local_ads_client.h"
+#include "services/analytics/local_analytics.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
@@ -52,6 +56,79 @@ std::optional<double> ParseSeconds(const std::string& text) {
 
 std::string Unquote(std::string text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+  return text;
+}
+
+using Assignments = std::vector<std::pair<std::string, std::string>>;
+
+// Every assignment or none: they are tried on a copy, which replaces the settings only when all
+// of them are good.
+template <class Settings, class Apply>
+bool ApplyAll(Settings& settings, const Assignments& assignments, Apply&& apply, std::string* error) {
+  Settings changed = settings;
+  for (const auto& [key, value] : assignments) {
+    if (!apply(changed, key, value, error)) return false;
+  }
+  settings = changed;
+  return true;
+}
+
+// The stand-ins' settings as `--service NAME.KEY=VALUE` reaches them.
+struct ServiceSetting {
+  const char* name;
+  bool (*apply)(ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error);
+};
+constexpr ServiceSetting kServiceSettings[] = {
+    {"room",
+     [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
+       return services::ApplyNetworkSetting(options.room, key, value, error);
+     }},
+    {"ads",
+     [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
+       return services::ApplyAdsSetting(options.ads, key, value, error);
+     }},
+    {"analytics",
+     [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
+       return services::ApplyAnalyticsSetting(options.analyticsUnreachable, key, value, error);
+     }},
+};
+
+std::string DescribeAds(const services::LocalAdsClient& ads) {
+  using services::AdKind;
+  std::string text = ads.Started() ? "started: " + services::KindsToString(ads.StartedKinds()) + "\n"
+                                   : std::string("started: no\n");
+  for (const AdKind kind : {AdKind::Interstitial, AdKind::Banner, AdKind::RewardedVideo}) {
+    const auto& counters = ads.CountersOf(kind);
+    const char* state = ads.Loaded(kind) ? "loaded" : ads.Loading(kind) ? "loading" : "not loaded";
+    text += fmt::format("{}: {}; loads {}, loaded {}, failed to load {}, shown {}, show failed {}, closed {}, "
+                        "expired {}\n",
+                        services::ToString(kind), state, counters.cached, counters.loaded, counters.failedToLoad,
+                        counters.shown, counters.showFailed, counters.closed, counters.expired);
+  }
+  text += std::string("banner: ") + (ads.BannerOnScreen() ? "on screen (top)" : "not on screen") + "\n";
+  const auto onScreen = ads.FullScreenOnScreen();
+  text += "on screen: " +
+          (onScreen ? fmt::format("{} ({:.1f} s left)", services::ToString(*onScreen), ads.SecondsLeftOnScreen())
+                    : std::string("none")) +
+          "\n";
+  text += "answers:\n" + services::Describe(ads.Answers());
+  text += "calls:" + std::string(ads.Calls().empty() ? " none" : "") + "\n";
+  for (const auto& call : ads.Calls()) {
+    const std::string repeats = call.repeats > 1 ? fmt::format(" (x{})", call.repeats) : "";
+    text += fmt::format("  {:.1f} s {}{}\n", call.time, call.text, repeats);
+  }
+  return text;
+}
+
+// What a person sees of the ads over the game.
+std::string AdsOnScreen(engine::World& world) {
+  const services::LocalAdsClient* ads = services::LocalAdsClient::Find(world);
+  if (ads == nullptr) return {};
+  std::string text;
+  if (ads->BannerOnScreen()) text += "ad banner top\n";
+  if (const auto kind = ads->FullScreenOnScreen()) {
+    text += fmt::format("ad {} full screen ({:.1f} s left)\n", services::ToString(*kind), ads->SecondsLeftOnScreen());
+  }
   return text;
 }
 
@@ -84,12 +161,13 @@ bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment
     return false;
   }
   const std::string name = assignment.substr(0, dot);
-  if (name != "room") {
-    if (error != nullptr) *error = "unknown service '" + name + "' (room)";
-    return false;
+  for (const ServiceSetting& service : kServiceSettings) {
+    if (name != service.name) continue;
+    const Assignments one{{assignment.substr(dot + 1, equals - dot - 1), assignment.substr(equals + 1)}};
+    return ApplyAll(options, one, service.apply, error);
   }
-  return services::ApplyNetworkSetting(options.room, assignment.substr(dot + 1, equals - dot - 1),
-                                       assignment.substr(equals + 1), error);
+  if (error != nullptr) *error = "unknown service '" + name + "' (room, ads, analytics)";
+  return false;
 }
 
 Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
@@ -119,6 +197,8 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     options_.install(added);
     services::RoomClient::Install(added, *rooms_);
     lockstep_->Add(added);
+    services::LocalAdsClient::Of(added).SetAnswers(options_.ads);
+    services::LocalAnalytics::Of(added).SetUnreachable(options_.analyticsUnreachable);
     added.Scenes().LoadScene(scenes::kStart);
   }
   StepAll(kFrame);
@@ -148,6 +228,19 @@ std::string Console::Help() {
          "                           players, networked objects and the region's rooms\n"
          "  room set KEY=VALUE... [player=N]\n"
          "                           this player's link: latency=MS, jitter=MS, loss=PERCENT\n"
+         "  ads                      the ad stand-in: kinds started, loaded, on screen, counters, answers\n"
+         "                           and every call it was asked\n"
+         "  ads set KEY=VALUE... [player=N]\n"
+         "                           how it answers, for every kind or one (banner., interstitial., rewarded.):\n"
+         "                           fill=yes|no, load=ok|fail, show=ok|fail|silent, delay=S, length=S,\n"
+         "                           expire=S|never; rewarded=watch|early (closed halfway), duplicate=yes|no\n"
+         "  ads request NAME         one of the ad buttons: ShowInterstitialAd, ShowInterstitialAdColor,\n"
+         "                           ShowInterstitialAdTuning, ShowInterstitialAdSuspension,\n"
+         "                           ShowInterstitialAdNumber, ShowRewardAd\n"
+         "  ads close                close the full-screen ad (a video before its end)\n"
+         "  analytics [N]            the last N calls the analytics stand-ins recorded (20)\n"
+         "  analytics set unreachable=yes|no [player=N]\n"
+         "                           drop every call, as without a way to the services\n"
          "  quit                     save and leave\n"
          "Paths and texts with spaces go in double quotes.\n";
 }
@@ -203,7 +296,7 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
   if (command == "help") {
     out_ << Help();
   } else if (command == "screen") {
-    if (need(0, "screen")) out_ << driver.Screen();
+    if (need(0, "screen")) out_ << driver.Screen() << AdsOnScreen(world);
   } else if (command == "click") {
     if (need(1, "click PATH")) report(driver.Click(args[0]));
   } else if (command == "type") {
@@ -300,6 +393,10 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
   } else if (command == "room") {
     Room(args);
+  } else if (command == "ads") {
+    Ads(args);
+  } else if (command == "analytics") {
+    Analytics(args);
   } else if (command == "quit") {
     Quit();
   } else {
@@ -307,30 +404,44 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
   }
 }
 
+bool Console::ParseSet(const std::vector<std::string>& args, const std::string& usage, std::size_t* player,
+                       std::vector<std::pair<std::string, std::string>>* assignments) {
+  if (args.empty() || args[0] != "set" || args.size() < 2) {
+    Refuse("usage: " + usage);
+    return false;
+  }
+  *player = current_;
+  assignments->clear();
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i].starts_with("player=")) {
+      const auto number = ParseInt(args[i].substr(7));
+      if (!number || *number < 1 || *number > static_cast<int>(worlds_.size())) {
+        Refuse("no player " + args[i].substr(7) + " (players 1 to " + std::to_string(worlds_.size()) + ")");
+        return false;
+      }
+      *player = static_cast<std::size_t>(*number - 1);
+      continue;
+    }
+    const std::size_t equals = args[i].find('=');
+    if (equals == std::string::npos) {
+      Refuse("expected KEY=VALUE, not '" + args[i] + "'");
+      return false;
+    }
+    assignments->emplace_back(args[i].substr(0, equals), args[i].substr(equals + 1));
+  }
+  return true;
+}
+
 void Console::Room(const std::vector<std::string>& args) {
   engine::World& world = CurrentWorld();
   if (!args.empty()) {
-    if (args[0] != "set" || args.size() < 2) return Refuse("usage: room | room set KEY=VALUE... [player=N]");
-    std::size_t player = current_;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (!args[i].starts_with("player=")) continue;
-      const auto number = ParseInt(args[i].substr(7));
-      if (!number || *number < 1 || *number > static_cast<int>(worlds_.size())) {
-        return Refuse("no player " + args[i].substr(7) + " (players 1 to " + std::to_string(worlds_.size()) + ")");
-      }
-      player = static_cast<std::size_t>(*number - 1);
-    }
+    std::size_t player = 0;
+    Assignments assignments;
+    if (!ParseSet(args, "room | room set KEY=VALUE... [player=N]", &player, &assignments)) return;
     auto& client = services::RoomClient::Of(*worlds_[player]);
     services::NetworkConditions conditions = rooms_->ConditionsOf(client);
-    for (std::size_t i = 1; i < args.size(); ++i) {
-      if (args[i].starts_with("player=")) continue;
-      const std::size_t equals = args[i].find('=');
-      if (equals == std::string::npos) return Refuse("expected KEY=VALUE, not '" + args[i] + "'");
-      std::string error;
-      if (!services::ApplyNetworkSetting(conditions, args[i].substr(0, equals), args[i].substr(equals + 1), &error)) {
-        return Refuse(error);
-      }
-    }
+    std::string error;
+    if (!ApplyAll(conditions, assignments, services::ApplyNetworkSetting, &error)) return Refuse(error);
     rooms_->SetConditions(client, conditions);
     out_ << fmt::format("player {}: latency {} ms, jitter {} ms, loss {}%\n", player + 1, conditions.latencyMs,
                         conditions.jitterMs, conditions.lossPercent);
@@ -379,6 +490,86 @@ void Console::Room(const std::vector<std::string>& args) {
     out_ << fmt::format("  {} {}/{} lobby {} {} {}\n", room.name, room.playerCount, room.maxPlayers,
                         room.lobby.empty() ? "default" : room.lobby, room.isOpen ? "open" : "closed",
                         room.isVisible ? "visible" : "hidden");
+  }
+}
+
+void Console::Ads(const std::vector<std::string>& args) {
+  engine::World& world = CurrentWorld();
+  auto& ads = services::LocalAdsClient::Of(world);
+  if (args.empty()) {
+    out_ << DescribeAds(ads);
+    return;
+  }
+  if (args[0] == "request") {
+    if (args.size() != 2) return Refuse("usage: ads request NAME");
+    using Request = void (game::AdsManager::*)();
+    static constexpr std::pair<const char*, Request> kRequests[] = {
+        {"ShowInterstitialAd", &game::AdsManager::ShowInterstitialAd},
+        {"ShowInterstitialAdColor", &game::AdsManager::ShowInterstitialAdColor},
+        {"ShowInterstitialAdTuning", &game::AdsManager::ShowInterstitialAdTuning},
+        {"ShowInterstitialAdSuspension", &game::AdsManager::ShowInterstitialAdSuspension},
+        {"ShowInterstitialAdNumber", &game::AdsManager::ShowInterstitialAdNumber},
+        {"ShowRewardAd", &game::AdsManager::ShowRewardAd},
+    };
+    const auto* found = std::find_if(std::begin(kRequests), std::end(kRequests),
+                                     [&](const auto& request) { return args[1] == request.first; });
+    if (found == std::end(kRequests)) {
+      std::string names;
+      for (const auto& request : kRequests) names += (names.empty() ? "" : ", ") + std::string(request.first);
+      return Refuse("no ad request " + args[1] + " (" + names + ")");
+    }
+    game::AdsManager* manager = world.FindObjectOfType<game::AdsManager>();
+    if (manager == nullptr) return Refuse("no ad manager in this scene");
+    (manager->*found->second)();
+    StepAll(kFrame);
+    out_ << "ok\n";
+    return;
+  }
+  if (args[0] == "close") {
+    if (args.size() != 1) return Refuse("usage: ads close");
+    if (!ads.CloseOnScreen()) return Refuse("no full-screen ad on screen");
+    StepAll(kFrame);
+    out_ << "ok\n";
+    return;
+  }
+  std::size_t player = 0;
+  Assignments assignments;
+  if (!ParseSet(args, "ads | ads set KEY=VALUE... [player=N] | ads request NAME | ads close", &player, &assignments)) {
+    return;
+  }
+  auto& target = services::LocalAdsClient::Of(*worlds_[player]);
+  services::AdsAnswers answers = target.Answers();
+  std::string error;
+  if (!ApplyAll(answers, assignments, services::ApplyAdsSetting, &error)) return Refuse(error);
+  target.SetAnswers(answers);
+  out_ << "player " << player + 1 << ":\n" << services::Describe(answers);
+}
+
+void Console::Analytics(const std::vector<std::string>& args) {
+  engine::World& world = CurrentWorld();
+  if (!args.empty() && args[0] == "set") {
+    std::size_t player = 0;
+    Assignments assignments;
+    if (!ParseSet(args, "analytics set unreachable=yes|no [player=N]", &player, &assignments)) return;
+    auto& target = services::LocalAnalytics::Of(*worlds_[player]);
+    bool unreachable = target.Unreachable();
+    std::string error;
+    if (!ApplyAll(unreachable, assignments, services::ApplyAnalyticsSetting, &error)) return Refuse(error);
+    target.SetUnreachable(unreachable);
+    out_ << fmt::format("player {}: analytics {}\n", player + 1, unreachable ? "unreachable" : "reachable");
+    return;
+  }
+  if (args.size() > 1) return Refuse("usage: analytics [N] | analytics set unreachable=yes|no [player=N]");
+  const auto count = args.empty() ? std::optional<int>(20) : ParseInt(args[0]);
+  if (!count || *count < 0) return Refuse("not a count: " + args[0]);
+  const auto& analytics = services::LocalAnalytics::Of(world);
+  out_ << fmt::format("product: {}, events: {}, {}, dropped {}\n", analytics.ProductActive() ? "active" : "not active",
+                      analytics.EventsInitialized() ? "initialised" : "not initialised",
+                      analytics.Unreachable() ? "unreachable" : "reachable", analytics.Dropped());
+  const auto& calls = analytics.Calls();
+  const std::size_t shown = std::min(calls.size(), static_cast<std::size_t>(*count));
+  for (auto it = calls.end() - static_cast<std::ptrdiff_t>(shown); it != calls.end(); ++it) {
+    out_ << "  " << services::Describe(*it) << '\n';
   }
 }
 

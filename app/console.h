@@ -10,6 +10,7 @@
 
 #include "app/command_line.h"
 #include "engine/device/device_profile.h"
+#include "services/ads/ads_answers.h"
 #include "services/realtime/room_types.h"
 
 namespace engine {
@@ -30,6 +31,10 @@ struct ConsoleOptions {
   bool echoLog = true;
   // Every player's link to the room service; `--service room.KEY=VALUE` changes it.
   services::NetworkConditions room{30, 0, 0};
+  // Every player's ad and analytics stand-ins; `--service ads.KEY=VALUE` and
+  // `--service analytics.unreachable=yes|no` change them.
+  services::AdsAnswers ads;
+  bool analyticsUnreachable = false;
   // Sets up a fresh world before it boots; the game's content by default.
   std::function<void(engine::World&)> install;
 };
@@ -64,7 +69,13 @@ class Console {
   void StepAll(double seconds);
   void Run(const std::string& command, const std::vector<std::string>& args, const std::string& textAfterPath);
   void Refuse(const std::string& message);
+  // A stand-in's "set KEY=VALUE... [player=N]": the player (the current one unless named) and the
+  // assignments in order. Refused (false) when the words are not that.
+  bool ParseSet(const std::vector<std::string>& args, const std::string& usage, std::size_t* player,
+                std::vector<std::pair<std::string, std::string>>* assignments);
   void Room(const std::vector<std::string>& args);
+  void Ads(const std::vector<std::string>& args);
+  void Analytics(const std::vector<std::string>& args);
 
   ConsoleOptions options_;
   std::ostream& out_;

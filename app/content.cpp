@@ -1,5 +1,6 @@
 #include "app/content.h"
 
+#include "game/core/analytics_manager.h"
 #include "game/core/user_registration.h"
 #include "engine/core/world.h"
 #include "scenes/scenes.h"
@@ -19,6 +20,7 @@ void InstallContent(engine::World& world) {
   scenes::RegisterAll(world);
   game::RegisterCarTemplates(world);
   game::UserRegistration::OnCompleteRegistration.Add(&LoadRegisteredScene);
+  game::AnalyticsManager::AnalyticsActivator::RunBeforeFirstScene(world);
 }
 
 }  // namespace app

@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> serviceOverrides;
   cli.add_option("--service", serviceOverrides,
                  "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "
-                 "room.loss (percent)");
+                 "room.loss (percent); ads.fill, ads.load, ads.show, ads.delay, ads.length, ads.expire (each also "
+                 "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
+                 "ads.duplicate (yes|no); analytics.unreachable (yes|no)");
   CLI11_PARSE(cli, argc, argv);
 
   for (const std::string& assignment : serviceOverrides) {

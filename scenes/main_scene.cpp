@@ -8,6 +8,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/dropdown.h"
 #include "game/online/net/region_selector.h"
+#include "scenes/ad_pause_builder.h"
+#include "scenes/garage_entry_stand_in.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/ui_builders.h"
 
@@ -32,6 +34,8 @@ void BuildMainScene(engine::World& world) {
   });
 
   BuildLobby(world);
+  BuildAdPause(world);
+  AddGarageEntryStandIn(world);
 }
 
 }  // namespace scenes

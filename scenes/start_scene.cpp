@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/core/ads_manager.h"
 #include "game/core/ads_system.h"
+#include "game/core/analytic_system.h"
 #include "game/core/iap_system.h"
 #include "game/core/initializer.h"
 #include "game/core/internet_connection_system.h"
@@ -33,6 +35,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
+#include "scenes/ad_values.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -194,8 +197,16 @@ void BuildStartScene(engine::World& world) {
   engine::AudioClips& clips = engine::AudioClips::Of(world);
   sound._click = clips.FindOrAdd(kClickClip, kClickLength);
   sound._buySound = clips.FindOrAdd(kBuyClip, kBuyLength);
+  // Counts the whole run, from the start scene on.
+  systems.AddComponent<game::AnalyticSystem>();
   // These two detach themselves and keep their own objects.
-  world.CreateObject("AdsSystem", &systems).AddComponent<game::AdsSystem>();
+  engine::Object& adsObject = world.CreateObject("AdsSystem", &systems);
+  auto& ads = adsObject.AddComponent<game::AdsSystem>();
+  const AdValues adValues = AdValues::Load();
+  ads._interstitialFrequency = adValues.interstitialFrequency;
+  ads._settings = adValues.settings;
+  ads._interCooldown = adValues.interCooldown;
+  adsObject.AddComponent<game::AdsManager>();
   world.CreateObject("InternetConnectionSystem", &systems).AddComponent<game::InternetConnectionSystem>();
   // After the initializer, so that a second copy of this scene drops these with the whole object.
   BuildRenderQuality(world, systems);

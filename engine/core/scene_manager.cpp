@@ -1,5 +1,7 @@
 #include "engine/core/scene_manager.h"
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/time/async_operation.h"
@@ -59,6 +61,7 @@ void SceneManager::ProcessPending() {
 }
 
 void SceneManager::Activate(const std::string& name) {
+  if (!std::exchange(sceneBuilt_, true)) beforeFirstScene_.Raise();
   world_.UnloadScene(*active_);
   active_ = std::make_unique<Scene>(name);
   {

@@ -46,6 +46,8 @@ class SceneManager {
   [[nodiscard]] Scene& KeptScene() { return kept_; }
   // Raised with the scene's name once it is built and its objects are awake.
   EventHandlers<const std::string&>& SceneLoaded() { return sceneLoaded_; }
+  // Raised once per world, before its first scene is built: what must be ready before any scene.
+  EventHandlers<>& BeforeFirstSceneLoad() { return beforeFirstScene_; }
 
   // How many frames a background load takes before it may activate.
   void SetBackgroundLoadFrames(int frames) { backgroundLoadFrames_ = frames < 1 ? 1 : frames; }
@@ -69,6 +71,8 @@ class SceneManager {
   std::deque<Background> background_;
   int backgroundLoadFrames_ = 3;
   EventHandlers<const std::string&> sceneLoaded_;
+  EventHandlers<> beforeFirstScene_;
+  bool sceneBuilt_ = false;
 };
 
 }  // namespace engine

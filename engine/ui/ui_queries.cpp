@@ -1,6 +1,8 @@
 #include "engine/ui/ui_queries.h"
 
 #include "engine/core/object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_receiver.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/selectable.h"
 
@@ -22,13 +24,26 @@ bool EveryGroupAllows(const Object& object, Allows&& allows) {
   return true;
 }
 
+// No disabled T on the object or above it.
+template <class T>
+bool NoneDisabledAbove(const Object& object) {
+  for (const Object* current = &object; current != nullptr; current = current->Parent()) {
+    for (const T* component : current->GetComponents<T>()) {
+      if (!component->Enabled()) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsVisible(const Object& object) {
-  return object.ActiveInHierarchy() && EveryGroupAllows(object, [](const PanelGroup& group) { return group.Alpha() > 0; });
+  return object.ActiveInHierarchy() && NoneDisabledAbove<Canvas>(object) &&
+         EveryGroupAllows(object, [](const PanelGroup& group) { return group.Alpha() > 0; });
 }
 
 bool IsInteractable(const Object& object) {
+  if (!NoneDisabledAbove<InputReceiver>(object)) return false;
   const bool groupsAllow = EveryGroupAllows(
       object, [](const PanelGroup& group) { return group.Interactable() && group.BlocksRaycasts(); });
   if (!groupsAllow) return false;

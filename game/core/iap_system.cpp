@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "game/core/ads_system.h"
+#include "game/core/analytic_system.h"
 #include "game/core/global_game_constants.h"
 #include "game/core/sound_system.h"
 #include "engine/core/log.h"
@@ -76,12 +78,17 @@ bool IAPSystem::StoreMoney(int total) {
     return false;
   }
   OnUpdateMoney.Raise(_data.Money);
+  if (AnalyticSystem* analytics = GetWorld().FindObjectOfType<AnalyticSystem>()) {
+    if (total > before) analytics->OnEarnMoney(static_cast<float>(total - before));
+    if (total < before) analytics->OnSpendMoney(static_cast<float>(before - total));
+  }
   return true;
 }
 
 void IAPSystem::EnableRemoveAds() {
   _data.RemoveAds = true;
   Save();
+  if (AdsSystem* ads = AdsSystem::Instance()) ads->RemoveAds();
 }
 
 void IAPSystem::Load() {
