@@ -17,7 +17,6 @@ engine::World& PlayersTest::AddPlayer(const std::string& nickname) {
   app::InstallContent(world);
   services::RoomClient::Install(world, service_);
   lockstep_.Add(world);
-  // Without a name the first-run form stays up and nothing loads behind it.
   services::Storage::Of(world).Prefs().SetString("username", nickname);
   world.Scenes().LoadScene(scenes::kStart);
   world.Step(kFrame);

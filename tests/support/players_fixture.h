@@ -24,8 +24,9 @@ class PlayersTest : public ::testing::Test {
 
   explicit PlayersTest(services::LocalRoomService::Options options = {}) : service_(options) {}
 
-  // A started phone whose player is called `nickname`: past the first-run form, "Start" has run
-  // its first frame and the next scene is on its way. Players are numbered from 1.
+  // A started phone whose player is called `nickname`. "Start" has run its first frame and holds at
+  // the first-run form (the nickname is stored, country and language are not), so nothing loads
+  // behind a test's own scene; submitting the form goes on to "Main". Players are numbered from 1.
   engine::World& AddPlayer(const std::string& nickname);
   // Every phone gone; the next one added is player 1 again.
   void RemovePlayers();
