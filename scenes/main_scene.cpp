@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/dropdown.h"
 #include "game/online/net/region_selector.h"
+#include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -18,6 +19,7 @@ void BuildMainScene(engine::World& world) {
   // First of the scene's objects, so the room settings hold the choice before anything connects.
   auto& selector = world.CreateObject("RegionSelector").AddComponent<game::RegionSelector>();
   const engine::Ref<game::RegionSelector> regionSelector(selector);
+  BuildLoadingCurtain(world);
 
   engine::Object& canvas = ui::Panel(world, nullptr, "MenuCanvas");
   auto& dropdown = world.CreateObject("RegionDropdown", &canvas).AddComponent<engine::ui::Dropdown>();
