@@ -10,6 +10,7 @@
 #include "game/online/net/region_selector.h"
 #include "scenes/ad_pause_builder.h"
 #include "scenes/garage_entry_stand_in.h"
+#include "scenes/loading_curtain.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/ui_builders.h"
 
@@ -21,6 +22,7 @@ void BuildMainScene(engine::World& world) {
   // First of the scene's objects, so the room settings hold the choice before anything connects.
   auto& selector = world.CreateObject("RegionSelector").AddComponent<game::RegionSelector>();
   const engine::Ref<game::RegionSelector> regionSelector(selector);
+  BuildLoadingCurtain(world);
 
   engine::Object& canvas = ui::Panel(world, nullptr, "MenuCanvas");
   auto& dropdown = world.CreateObject("RegionDropdown", &canvas).AddComponent<engine::ui::Dropdown>();

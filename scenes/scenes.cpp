@@ -1,6 +1,9 @@
 #include "scenes/scenes.h"
 
 #include "engine/core/world.h"
+#include "scenes/city_mode_scene.h"
+#include "scenes/duel_mode_scene.h"
+#include "scenes/king_mode_scene.h"
 #include "scenes/main_scene.h"
 #include "scenes/start_scene.h"
 #include "scenes/test_ground_scene.h"
@@ -11,6 +14,9 @@ void RegisterAll(engine::World& world) {
   world.Scenes().Register(kStart, BuildStartScene);
   world.Scenes().Register(kMain, BuildMainScene);
   world.Scenes().Register(kTestGround, BuildTestGroundScene);
+  world.Scenes().Register(kCityMode, BuildCityModeScene);
+  world.Scenes().Register(kKingMode, BuildKingModeScene);
+  world.Scenes().Register(kDuelMode, BuildDuelModeScene);
 }
 
 }  // namespace scenes

@@ -36,6 +36,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
 #include "scenes/ad_values.h"
+#include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -177,6 +178,8 @@ void BuildRenderQuality(engine::World& world, engine::Object& systems) {
 }  // namespace
 
 void BuildStartScene(engine::World& world) {
+  // Before the form, which sends a known player on at once.
+  BuildLoadingCurtain(world);
   // First, so that the save file exists before any system reads or writes it.
   BuildRegistrationForm(world);
   // The systems that do not keep themselves share the object the initializer keeps. The

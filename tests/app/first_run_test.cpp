@@ -32,6 +32,7 @@ TEST_F(FirstRunTest, ANewPlayerGivesANicknameAndTheNextStartGoesStraightToTheGar
       "scene\n"
       "type RegistrationCanvas/Panel/Nickname \"Ali Valiyev\"\n"
       "click RegistrationCanvas/Panel/Submit\n"
+      "wait 1\n"
       "scene\n");
   EXPECT_NE(first.find("text RegistrationCanvas/Panel/Nickname/Placeholder"), std::string::npos) << first;
   EXPECT_NE(first.find("\"Ваш никнейм\""), std::string::npos) << "the form speaks the device's language";

@@ -20,7 +20,8 @@ class AdsTest : public GameTest {
     storage().Prefs().SetString("country", "US");
     storage().Prefs().SetString("language", "EN");
     Boot();
-    Frames();
+    // Behind the loading curtain: the garage's first frame has just run.
+    for (int frame = 0; frame < 600 && world().Scenes().ActiveSceneName() != "Main"; ++frame) Frames();
     ASSERT_EQ(world().Scenes().ActiveSceneName(), "Main");
   }
   // In the garage with the client started and its first ads loaded.

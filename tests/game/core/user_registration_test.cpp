@@ -52,12 +52,13 @@ TEST_F(UserRegistrationTest, ANicknameCompletesTheProfileAndTheNextStartGoesStra
   Boot();
   ASSERT_TRUE(Driver().Type(kNickname, "Dilnoza").ok);
   ASSERT_TRUE(Driver().Click(kSubmit).ok);
-  Frames();
+  // Behind the loading curtain.
+  Seconds(1);
   EXPECT_EQ(world().Scenes().ActiveSceneName(), "Main");
   EXPECT_EQ(Pref("username"), "Dilnoza");
 
   Restart(true);
-  Frames();
+  Seconds(1);
   EXPECT_EQ(world().Scenes().ActiveSceneName(), "Main");
   EXPECT_EQ(Pref("username"), "Dilnoza");
   EXPECT_EQ(Pref("country"), "US");

@@ -32,18 +32,10 @@ inline constexpr const char* kCancelSearch = "LobbyCanvas/SearchPanel/CancelButt
 // Phones in the garage scene "Main", all on the same server, each with its lobby window.
 class LobbyTest : public testing_support::PlayersTest {
  protected:
-  // Stands for the mode scenes where they are not built: an empty scene is all the lobby needs.
-  static void RegisterMissingModeScenes(engine::World& world) {
-    for (const char* scene : {"CityMode", "KingMode", "DuelMode"}) {
-      if (!world.Scenes().Has(scene)) world.Scenes().Register(scene, [](engine::World&) {});
-    }
-  }
-
   // Player `nickname` with the stored car `car` (none: the default), in "Main".
   engine::World& AddPlayer(const std::string& nickname, const std::string& car = "") {
     engine::World& world = PlayersTest::AddPlayer(nickname);
     const int player = ++players_;
-    RegisterMissingModeScenes(world);
     // The shared fixture stores the nickname, but the form still wants country and language: the
     // player confirms it, as on a first start.
     if (SceneOf(player) == "Start" && Type(player, kNicknameField, nickname).ok) Click(player, kSubmit);

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/ui/ui_driver.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/vehicle_manager.h"
+#include "game/online/world/owr_manager.h"
+#include "scenes/city_mode_scene.h"
+#include "scenes/duel_mode_scene.h"
+#include "scenes/king_mode_scene.h"
+#include "scenes/main_scene.h"
+#include "services/realtime/network_view.h"
+#include "services/realtime/room_callbacks.h"
+#include "services/realtime/room_client.h"
+#include "support/players_fixture.h"
+
+namespace online_testing {
+
+// What the lobby does on joining: the room-level load of the mode's scene, at once, so the room's
+// traffic waits for that scene.
+class LobbyStandIn : public services::RoomCallbacks {
+ public:
+  std::string scene;
+
+ protected:
+  void OnJoinedRoom() override { services::RoomClient::Of(GetWorld()).LoadLevel(scene); }
+};
+
+// Phones with the whole game on one room service, in the garage, that enter rooms the way the
+// lobby sends them: join or create, then the room-level load of the mode's scene.
+class OnlineSceneTest : public testing_support::PlayersTest {
+ protected:
+  using PlayersTest::PlayersTest;
+
+  struct Mode {
+    const char* gm;
+    const char* scene;
+    int maxPlayers;
+  };
+  static constexpr Mode kCity{"city", scenes::kCityMode, 16};
+  static constexpr Mode kKing{"king", scenes::kKingMode, 5};
+  static constexpr Mode kDuel{"duel", scenes::kDuelMode, 2};
+
+  // A started phone in "Main": the player gave the first-run form a nickname and went on behind
+  // the curtain.
+  engine::World& AddPlayer(const std::string& nickname) {
+    engine::World& world = PlayersTest::AddPlayer(nickname);
+    // Every phone on the same server, whatever the garage would draw for it.
+    Prefs(count_ + 1).SetString("ServerKey", "server2");
+    ++count_;
+    engine::ui::UiDriver form(world);
+    EXPECT_TRUE(form.Type("RegistrationCanvas/Panel/Nickname", nickname).ok);
+    EXPECT_TRUE(form.Click("RegistrationCanvas/Panel/Submit").ok);
+    EXPECT_TRUE(Until([&world] { return InScene(world, scenes::kMain); })) << nickname << " never reached Main";
+    return world;
+  }
+
+  static bool InScene(engine::World& world, const std::string& scene) {
+    return !world.Scenes().IsLoading() && world.Scenes().ActiveSceneName() == scene;
+  }
+
+  void Connect(int player) {
+    In(player, [&] { return Client(player).ConnectUsingSettings(); });
+    // The garage's lobby window takes a fresh connection on into its lobby; either is ready to join.
+    ASSERT_TRUE(Until([&] {
+      const services::ClientState state = Client(player).State();
+      return state == services::ClientState::ConnectedToMasterServer || state == services::ClientState::JoinedLobby;
+    }));
+  }
+
+  // In the room and its scene; with `expectCar`, also until the player's car is made.
+  void Enter(int player, const Mode& mode, const std::string& room = "Room1", bool expectCar = true) {
+    Connect(player);
+    services::RoomOptions options;
+    options.maxPlayers = mode.maxPlayers;
+    options.customRoomProperties = {{"gm", mode.gm}};
+    In(player, [&] {
+      World(player).CreateObject("Lobby").AddComponent<LobbyStandIn>().scene = mode.scene;
+      return Client(player).JoinOrCreateRoom(room, options);
+    });
+    ASSERT_TRUE(Until([&] { return InScene(World(player), mode.scene); }));
+    // The garage's lobby window closes a King room behind its master; the King match opens it
+    // again while it waits for players.
+    if (std::string(mode.gm) == kKing.gm && Client(player).IsMasterClient()) {
+      In(player, [&] { return Client(player).SetOpen(true); });
+      Frames(2);
+    }
+    if (expectCar) {
+      ASSERT_TRUE(Until([&] { return Car(player) != nullptr; })) << "player " << player << " has no car";
+    }
+  }
+
+  game::OWRManager& Manager(int player) { return *World(player).FindObjectOfType<game::OWRManager>(true); }
+  engine::vehicle::CarController* Car(int player) {
+    return engine::vehicle::VehicleManager::ActivePlayerVehicle(World(player));
+  }
+  glm::vec3 CarPosition(int player) { return Car(player)->GetTransform().Position(); }
+  // The point's position in slot `index` of the player's scene.
+  glm::vec3 SpawnPoint(int player, int index) {
+    return Manager(player)._spawnPoints.at(static_cast<std::size_t>(index))->GetTransform().Position();
+  }
+
+  // `viewer`'s copies of the cars `owner` made through the room.
+  int CopiesOf(int owner, int viewer) {
+    int copies = 0;
+    for (const services::NetworkView* view : Client(viewer).Views()) {
+      if (view->OwnerActorNumber() == Client(owner).LocalActorNumber()) ++copies;
+    }
+    return copies;
+  }
+
+  // A beam over the point at `at`: inside the free test's box, above any car that stands there.
+  static void Roof(engine::World& world, const glm::vec3& at) {
+    engine::Object& roof = world.CreateObject("Roof");
+    roof.GetTransform().SetPosition({at.x, 3.6F, at.z});
+    roof.AddComponent<engine::physics::BoxCollider>().SetSize({2, 0.8F, 2});
+  }
+  // The player's scene `mode` is built as shipped, then `change` runs on it before it wakes.
+  void Alter(int player, const Mode& mode, std::function<void(engine::World&, game::OWRManager&)> change) {
+    const std::string scene = mode.scene;
+    World(player).Scenes().Register(scene, [scene, change](engine::World& world) {
+      BuildShipped(world, scene);
+      change(world, *world.FindObjectOfType<game::OWRManager>(true));
+    });
+  }
+  static void BuildShipped(engine::World& world, const std::string& scene) {
+    if (scene == scenes::kCityMode) scenes::BuildCityModeScene(world);
+    if (scene == scenes::kKingMode) scenes::BuildKingModeScene(world);
+    if (scene == scenes::kDuelMode) scenes::BuildDuelModeScene(world);
+  }
+
+ private:
+  int count_ = 0;
+};
+
+}  // namespace online_testing
