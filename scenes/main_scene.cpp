@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/dropdown.h"
 #include "game/online/net/region_selector.h"
+#include "services/storage/storage.h"
 #include "scenes/ad_pause_builder.h"
 #include "scenes/garage_entry_stand_in.h"
 #include "scenes/loading_curtain.h"
@@ -29,6 +30,9 @@ void BuildMainScene(engine::World& world) {
   // Item by item the server it stands for: "ru" is the first server's region, "eu" the second's.
   static constexpr std::array<const char*, 2> kServers{"server1", "server2"};
   dropdown.AddOptions(std::vector<std::string>{"ru", "eu"});
+  // Shows the region in use, quietly: showing it must not switch servers.
+  const std::string region = services::Storage::Of(world).Prefs().GetString(game::RegionSelector::RegionPref);
+  if (region == "ru" || region == "eu") dropdown.SetValueWithoutNotify(region == "ru" ? 0 : 1);
   dropdown.onValueChanged.AddPersistentListener([regionSelector](int item) {
     if (regionSelector && item >= 0 && item < static_cast<int>(kServers.size())) {
       regionSelector->SetServer(kServers[static_cast<std::size_t>(item)]);

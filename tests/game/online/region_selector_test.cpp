@@ -170,6 +170,9 @@ TEST_P(RegionDropdownTest, PicksItsServerReloadsAndTheChoiceSurvivesARestart) {
   Load(scenes::kMain);
   EXPECT_EQ(LogCount(std::string("Re-applied saved server: ") + pick.serverKey + " -> region " + pick.region), 1u);
   ExpectSettingsOf(pick.serverKey, pick.region);
+  EXPECT_EQ(world().Find(kDropdown)->GetComponent<engine::ui::Dropdown>()->Value(), pick.item)
+      << "the dropdown shows the server in use";
+  EXPECT_EQ(LogCount("Selected server"), 0u) << "showing it switched nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, RegionDropdownTest,
