@@ -30,9 +30,14 @@ void BuildMainScene(engine::World& world) {
   // Item by item the server it stands for: "ru" is the first server's region, "eu" the second's.
   static constexpr std::array<const char*, 2> kServers{"server1", "server2"};
   dropdown.AddOptions(std::vector<std::string>{"ru", "eu"});
-  // Shows the region in use, quietly: showing it must not switch servers.
-  const std::string region = services::Storage::Of(world).Prefs().GetString(game::RegionSelector::RegionPref);
-  if (region == "ru" || region == "eu") dropdown.SetValueWithoutNotify(region == "ru" ? 0 : 1);
+  // Shows the region in use, quietly (showing it must not switch servers), once the selector has
+  // drawn or read it when the scene wakes.
+  const engine::Ref<engine::ui::Dropdown> shown(dropdown);
+  dropdown.Invoke("ShowRegionInUse", 0.0, [shown] {
+    const std::string region =
+        services::Storage::Current().Prefs().GetString(game::RegionSelector::RegionPref);
+    if (shown && (region == "ru" || region == "eu")) shown->SetValueWithoutNotify(region == "ru" ? 0 : 1);
+  });
   dropdown.onValueChanged.AddPersistentListener([regionSelector](int item) {
     if (regionSelector && item >= 0 && item < static_cast<int>(kServers.size())) {
       regionSelector->SetServer(kServers[static_cast<std::size_t>(item)]);

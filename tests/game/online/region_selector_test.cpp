@@ -16,6 +16,7 @@
 #include "services/realtime/room_client.h"
 #include "services/storage/storage.h"
 #include "support/game_fixture.h"
+#include "support/players_fixture.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ TEST_F(RegionSelectorTest, AFreshInstallPicksAServerAndKeepsItOnLaterStarts) {
   EXPECT_EQ(PrefOnDisk(RegionSelector::ServerKeyPref), key) << "saved at once";
   EXPECT_EQ(LogCount("Default random server applied: " + key + " -> region " + region), 1u);
   ExpectSettingsOf(key, region);
+  EXPECT_EQ(world().Find(kDropdown)->GetComponent<engine::ui::Dropdown>()->Value(), key == "server1" ? 0 : 1);
 
   Restart(false);
   Load(scenes::kMain);
@@ -125,6 +127,25 @@ TEST(RegionSelectorOdds, FreshInstallsSplitEvenlyBetweenTheServers) {
   ASSERT_EQ(picks.size(), 2u);
   EXPECT_NEAR(picks["server1"], kInstalls / 2, kInstalls / 8);
   EXPECT_EQ(picks["server1"] + picks["server2"], kInstalls);
+}
+
+// Fresh installs draw either server; each garage's dropdown shows the one drawn, not its first item.
+class FreshInstallsTest : public testing_support::PlayersTest {};
+
+TEST_F(FreshInstallsTest, TheDropdownShowsTheServerEachInstallDrew) {
+  std::map<std::string, int> drawn;
+  for (int player = 1; player <= 8 && drawn.size() < 2; ++player) {
+    engine::World& world = AddPlayer("Player" + std::to_string(player));
+    engine::ui::UiDriver form(world);
+    ASSERT_TRUE(form.Type("RegistrationCanvas/Panel/Nickname", "Player" + std::to_string(player)).ok);
+    ASSERT_TRUE(form.Click("RegistrationCanvas/Panel/Submit").ok);
+    ASSERT_TRUE(Until([&] { return world.Scenes().ActiveSceneName() == scenes::kMain; }));
+    Frames(2);
+    const std::string key = Prefs(player).GetString(RegionSelector::ServerKeyPref);
+    ++drawn[key];
+    EXPECT_EQ(world.Find(kDropdown)->GetComponent<engine::ui::Dropdown>()->Value(), key == "server1" ? 0 : 1) << key;
+  }
+  EXPECT_EQ(drawn.size(), 2U) << "eight installs all drew one server";
 }
 
 struct DropdownCase {
