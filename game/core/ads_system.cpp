@@ -230,6 +230,7 @@ void AdsSystem::TryToShowRewarded(RewardedPlacementTypes type, std::function<voi
   }
   _actionOnEarned = std::move(actionOnRewarded);
   _rewardPending = true;
+  _rewardShown = false;
   _isShowingAnyFullscreen = true;
   const int show = ++_fullscreenShow;
   _fullscreenShown = false;
@@ -305,6 +306,7 @@ void AdsSystem::EndFullscreen() {
 void AdsSystem::DropReward(const char* why) {
   if (!_rewardPending) return;
   _rewardPending = false;
+  _rewardShown = false;
   _actionOnEarned = nullptr;
   engine::LogInfo(fmt::format("[Ads] Rewarded video: no reward, {0}", why));
 }
@@ -404,7 +406,9 @@ void AdsSystem::HandleRewardedVideoFailedToLoad() { engine::LogInfo("Rewarded vi
 
 void AdsSystem::HandleRewardedVideoShown() {
   engine::LogInfo("Rewarded video shown");
-  if (ShowingRewarded()) _fullscreenShown = true;
+  if (!ShowingRewarded()) return;
+  _fullscreenShown = true;
+  _rewardShown = _rewardPending;
 }
 
 void AdsSystem::HandleRewardedVideoClicked() { engine::LogInfo("Rewarded video clicked"); }
@@ -431,8 +435,13 @@ void AdsSystem::HandleRewardedVideoFinished() {
     engine::LogWarning("[Ads] Rewarded video finished with no reward waiting: nothing granted");
     return;
   }
+  if (!_rewardShown) {
+    engine::LogWarning("[Ads] Rewarded video finished before it was shown: nothing granted");
+    return;
+  }
   // Taken at once: a duplicate notice, or the next request, must not reach this reward.
   _rewardPending = false;
+  _rewardShown = false;
   _isRewardedFinished = true;
   StartRoutine(GrantRewardRoutine(std::exchange(_actionOnEarned, nullptr)));
 }

@@ -156,6 +156,8 @@ class AdsSystem : public SingletonBehaviour<AdsSystem> {
   int adTypes = 0;
   // An accepted rewarded request neither paid nor dropped yet.
   bool _rewardPending = false;
+  // Its video has been on screen: only then can a finished notice be its own.
+  bool _rewardShown = false;
   // Names the full-screen request under way; it changes when one is accepted and when it ends.
   int _fullscreenShow = 0;
   bool _fullscreenShown = false;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <memory>
 
 #include <fmt/format.h>
 
 #include "game/core/settings.h"
+#include "engine/core/ascii_case.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -80,9 +80,7 @@ QualityTypes QualityManager::MapLegacyIndexToEnum(int index) {
 void QualityManager::OnCreate() {
   const engine::DeviceProfile& device = GetWorld().Device();
   memorySize = device.systemMemoryMB;
-  gpuName = device.graphicsDeviceName;
-  std::transform(gpuName.begin(), gpuName.end(), gpuName.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  gpuName = engine::AsciiLower(device.graphicsDeviceName);
   height = device.screenHeight;
   width = device.screenWidth;
   Prefs().SetInt(Key(PREF_HEIGHT), height);

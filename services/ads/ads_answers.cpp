@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/parse_number.h"
+
 namespace services {
 
 namespace {
@@ -18,11 +20,9 @@ bool Fail(std::string* error, const std::string& why) {
 }
 
 bool ParseSeconds(const std::string& value, double* seconds) {
-  if (value.empty()) return false;
-  char* end = nullptr;
-  const double parsed = std::strtod(value.c_str(), &end);
-  if (end != value.c_str() + value.size() || !(parsed >= 0 && parsed <= kLongest)) return false;
-  *seconds = parsed;
+  const auto parsed = engine::ParseNumber<double>(value);
+  if (!parsed || *parsed < 0 || *parsed > kLongest) return false;
+  *seconds = *parsed;
   return true;
 }
 

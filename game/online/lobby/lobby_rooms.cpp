@@ -1,22 +1,15 @@
 #include "game/online/lobby/lobby_rooms.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "engine/core/ascii_case.h"
 
 namespace game {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
-  return std::search(text.begin(), text.end(), word.begin(), word.end(),
-                     [](char x, char y) { return Lower(x) == Lower(y); }) != text.end();
-}
+using engine::ContainsIgnoringCase;
+using engine::EqualsIgnoringCase;
 
 const services::RoomValue* Property(const services::RoomTable& properties, const std::string& key) {
   const auto found = properties.find(key);
@@ -73,9 +66,9 @@ std::string ListedCarName(const services::RoomInfo& room) {
 
 bool RoomNameLess(std::string_view a, std::string_view b) {
   const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [](char x, char y) { return Lower(x) < Lower(y); });
+                                                   [](char x, char y) { return engine::AsciiLower(x) < engine::AsciiLower(y); });
   const auto foldedBack = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                       [](char x, char y) { return Lower(x) < Lower(y); });
+                                                       [](char x, char y) { return engine::AsciiLower(x) < engine::AsciiLower(y); });
   if (folded || foldedBack) return folded;
   // The same letters: the first place where the case differs decides, lowercase first.
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -325,7 +325,8 @@ void MPWindowLobby::TryJoinRoom(const std::string& name) {
   // A room the cache does not know (gone a moment ago, say) is asked for all the same.
   if (const services::RoomInfo* known = _roomCache.Find(name)) {
     engine::LogInfo(fmt::format("Room max players: {}", known->maxPlayers));
-    if (known->playerCount >= known->maxPlayers) {
+    // A maximum of 0 is a room without a limit.
+    if (known->maxPlayers > 0 && known->playerCount >= known->maxPlayers) {
       engine::LogInfo("Room is full. Cannot join.");
       ShowError("multiplayer.error.roomfull.title", "multiplayer.error.roomfull.desc");
       return;

@@ -1,10 +1,10 @@
 // The lobby window's quick-duel search: a hidden two-seat room per car tier and shard in "DUEL".
 
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
+#include "engine/core/ascii_case.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -20,12 +20,7 @@ using services::ClientState;
 
 constexpr double kTimeTolerance = 1e-9;
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
+using engine::StartsWithIgnoringCase;
 
 bool ReadyForMatchmaking(const services::RoomClient& client) {
   return client.State() == ClientState::JoinedLobby || client.State() == ClientState::ConnectedToMasterServer;

@@ -277,6 +277,17 @@ void OWRManager::SpawnNewVehicle() {
     RetrySpawnLater(path);
     return;
   }
+  // A car made now ends a retry still waiting: it would make a second one.
+  if (_spawnRetry.IsRunning()) {
+    StopRoutine(_spawnRetry);
+    _spawnRetry = {};
+  }
+  if (car->GetComponent<CarController>() == nullptr) {
+    // Nobody could drive it, and everyone in the room would see it stand there.
+    engine::LogError(fmt::format("OWRManager: the car '{}' has no vehicle controller", path));
+    Client().Destroy(*car);
+    return;
+  }
   if (duel) {
     if (auto* body = car->GetComponent<engine::physics::Rigidbody>()) {
       // It faces world forward and physics cannot turn it about the vertical.

@@ -330,6 +330,16 @@ TEST_F(FullScreenTest, AVideoThatEndsUnwatchedDropsItsActionForGood) {
   EXPECT_EQ(rewards, 0);
   EXPECT_EQ(Lines("[Ads] Rewarded video finished with no reward waiting: nothing granted"), 1u);
   EXPECT_EQ(Ads().Data.RVWatchedCount, 0);
+
+  // Nor a stray one that comes before the next video is on screen; that video still pays once.
+  Answer("rewarded=watch");
+  Ads().TryToShowRewarded(RewardedPlacementTypes::FreeMoney, [&rewards] { ++rewards; });
+  Stand().onRewardedVideoFinished.Raise();
+  Frames(2);
+  EXPECT_EQ(rewards, 0);
+  EXPECT_EQ(Lines("[Ads] Rewarded video finished before it was shown: nothing granted"), 1u);
+  Seconds(20);
+  EXPECT_EQ(rewards, 1);
 }
 
 TEST_F(FullScreenTest, TheAdManagersRequestsCarryTheirPlacements) {

@@ -171,6 +171,23 @@ TEST_F(LobbyWindowTest, AFullRoomIsNotAskedForButARoomTheCacheDoesNotKnowIs) {
   EXPECT_EQ(SceneOf(1), "Main");
 }
 
+TEST_F(LobbyWindowTest, ARoomWithoutAPlayerLimitIsNeverFull) {
+  AddPlayer("Ann");
+  AddPlayer("Bob");
+  services::RoomOptions open;
+  open.maxPlayers = 0;  // the service's "no limit"
+  open.customRoomProperties = {{"gm", "city"}, {"st", "wait"}};
+  open.customRoomPropertiesForLobby = {"gm", "st"};
+  Open(2, kCity, "CITY");
+  In(2, [&] { return Client(2).JoinOrCreateRoom("Open", open, std::string("CITY")); });
+  ASSERT_TRUE(Until([&] { return Client(2).InRoom(); }));
+  Open(1, kCity, "CITY");
+  ASSERT_TRUE(Until([&] { return Shown(1).size() == 1; }));
+  ASSERT_TRUE(Click(1, kEntry1Join).ok);
+  EXPECT_FALSE(Logged(1, "Room is full. Cannot join."));
+  EXPECT_TRUE(Until([&] { return Client(1).InRoom(); }));
+}
+
 TEST_F(LobbyWindowTest, ANewPopupIsNotCutShortByTheOnesBefore) {
   AddPlayer("Ann");
   Open(1, kCity, "CITY");

@@ -177,6 +177,17 @@ TEST_F(OwrRoomTest, AFailedSpawnRetriesEverySecondOfRealTimeOneRetryAtATime) {
   EXPECT_EQ(LogCount(1, failed), 6U);
 }
 
+TEST_F(OwrRoomTest, ACarMadeWhileARetryWaitsEndsTheRetry) {
+  AddPlayer("Alice");
+  BreakCar(1, "Broken");
+  Enter(1, kCity, "Room1", false);
+  Prefs(1).SetString("selectedCar", "Cobalt");
+  ASSERT_TRUE(Click(1, "RoomCanvas/Respawn"));
+  ASSERT_NE(Car(1), nullptr);
+  Seconds(2.5);
+  EXPECT_EQ(CopiesOf(1, 1), 1) << "the waiting retry made no second car";
+}
+
 TEST_F(OwrRoomTest, ALeaversKingSlotIsFreedForTheNext) {
   AddPlayer("Alice");
   AddPlayer("Bob");
