@@ -15,6 +15,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "game/online/net/room_mode.h"
 #include "game/online/net/room_text.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_client.h"
@@ -79,16 +80,7 @@ bool CarManager::IsOwnCar() const {
   return view == nullptr || view->IsMine();
 }
 
-bool CarManager::IsDuelRoom() const {
-  if (!InRoom()) return false;
-  const services::RoomClient& client = services::RoomClient::Of(GetWorld());
-  const services::RoomTable& properties = client.RoomProperties();
-  const auto mode = properties.find("gm");
-  if (mode != properties.end() && mode->second.IsString() && !mode->second.String().empty()) {
-    return mode->second.String() == "duel";
-  }
-  return client.MaxPlayers() == 2;
-}
+bool CarManager::IsDuelRoom() const { return InRoom() && game::IsDuelRoom(services::RoomClient::Of(GetWorld())); }
 
 bool CarManager::IsActivePlayerVehicle() const {
   const CarController* active = VehicleManager::ActivePlayerVehicle();

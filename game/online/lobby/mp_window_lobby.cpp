@@ -18,6 +18,7 @@
 #include "game/core/sound_system.h"
 #include "game/core/vibrate_system.h"
 #include "game/garage/choose_game_mode_panel.h"
+#include "game/online/net/room_mode.h"
 #include "game/online/lobby/room_object_info.h"
 #include "game/vehicle/vehicle_customization.h"
 #include "services/realtime/room_client.h"
@@ -363,12 +364,6 @@ void MPWindowLobby::OnJoinRoomFailed(int code, const std::string& message) {
 
 // ---- In a room -----------------------------------------------------------------------------------
 
-std::string MPWindowLobby::RoomGameMode() const {
-  const services::RoomTable& properties = Client().RoomProperties();
-  const auto found = properties.find("gm");
-  return found != properties.end() && found->second.IsString() ? found->second.String() : std::string();
-}
-
 void MPWindowLobby::OnJoinedRoom() {
   services::RoomClient& client = Client();
   engine::LogInfo("OnJoinedRoom in Lobby");
@@ -377,7 +372,7 @@ void MPWindowLobby::OnJoinedRoom() {
   _qmShardIndex = 0;
   if (_qmSearching) client.SetLocalPlayerProperties({{"carId", _qmCarId}, {"carTier", _qmCarTier}});
 
-  const std::string mode = RoomGameMode();
+  const std::string mode = game::RoomGameMode(Client());
   if (mode == "duel") {
     // The first player waits here for the second; the master then loads the duel for both.
     TrySealAndStartIfReady();
@@ -408,7 +403,7 @@ void MPWindowLobby::TrySealAndStartIfReady() {
                               client.PlayerCount(), client.MaxPlayers()));
   if (!client.InRoom() || !client.IsMasterClient() || client.PlayerCount() < 2) return;
   // Only a duel starts from here: a city room stays open to whoever comes while its master loads.
-  if (RoomGameMode() != "duel") return;
+  if (game::RoomGameMode(Client()) != "duel") return;
   client.SetOpen(false);
   client.SetVisible(false);
   client.SetRoomProperties({{"st", "race"}});

@@ -136,7 +136,6 @@ class MPWindowLobby : public services::RoomCallbacks {
 
   // A duel room's master with two players closes it and loads the duel for both.
   void TrySealAndStartIfReady();
-  [[nodiscard]] std::string RoomGameMode() const;
 
   // ---- Quick duel ----
   engine::Routine QM_SearchLoop();

@@ -16,6 +16,7 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "game/online/net/room_mode.h"
 #include "game/core/global_game_constants.h"
 #include "game/core/player_prefs_manager.h"
 #include "game/online/world/owr_manager.h"
@@ -50,14 +51,6 @@ std::string Trimmed(std::string_view text) {
   return std::string(text);
 }
 
-// A non-empty string "gm", or empty.
-std::string GameMode(const services::RoomClient& client) {
-  const services::RoomTable& properties = client.RoomProperties();
-  const auto mode = properties.find("gm");
-  if (mode == properties.end() || !mode->second.IsString()) return {};
-  return mode->second.String();
-}
-
 int Clamp(int index, int count) { return std::clamp(index, 0, count - 1); }
 
 }  // namespace
@@ -71,17 +64,9 @@ engine::Object* OWRManager::SpawnPointAt(int index) const {
 
 // ---- Room tests ----------------------------------------------------------------------------------
 
-bool OWRManager::IsDuelRoom() const {
-  const services::RoomClient& client = Client();
-  if (!client.InRoom()) return false;
-  const std::string mode = GameMode(client);
-  return !mode.empty() ? mode == "duel" : client.MaxPlayers() == 2;
-}
+bool OWRManager::IsDuelRoom() const { return game::IsDuelRoom(Client()); }
 
-bool OWRManager::IsKingRoom() const {
-  const services::RoomClient& client = Client();
-  return client.InRoom() && GameMode(client) == "king";
-}
+bool OWRManager::IsKingRoom() const { return RoomGameMode(Client()) == "king"; }
 
 int OWRManager::LocalListPosition() const {
   const services::RoomClient& client = Client();
