@@ -1,13 +1,12 @@
 #include "game/core/user_registration.h"
 
+#include "game/core/button_feedback.h"
 #include "game/core/cars_data.h"
 #include "game/core/localize_text_gui.h"
 #include "game/core/local_cars_data_storage.h"
 #include "game/core/player_prefs_manager.h"
 #include "game/core/save_system.h"
-#include "game/core/sound_system.h"
 #include "game/core/tuning_save_data.h"
-#include "game/core/vibrate_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/tween/transform_tweens.h"
@@ -80,8 +79,7 @@ void UserRegistration::SetLanguage(const std::string& code) {
 
 void UserRegistration::Registration() {
   PunchSubmitButton();
-  if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToClick();
-  if (VibrateSystem* vibrate = VibrateSystem::Instance()) vibrate->TryToVibrate(VibrationTypes::Light);
+  PlayButtonFeedback();
   const std::string nickname = _username ? _username->Text() : std::string();
   if (nickname.empty()) {
     ShowNicknameError();

@@ -15,8 +15,7 @@
 #include "engine/ui/localization.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
-#include "game/core/sound_system.h"
-#include "game/core/vibrate_system.h"
+#include "game/core/button_feedback.h"
 #include "game/garage/choose_game_mode_panel.h"
 #include "game/online/net/room_mode.h"
 #include "game/online/lobby/room_object_info.h"
@@ -448,11 +447,6 @@ void MPWindowLobby::ShowErrorText(const std::string& header, const std::string& 
         true)
         .SetTarget(*ref);
   });
-}
-
-void MPWindowLobby::PlayButtonFeedback() {
-  if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToClick();
-  if (VibrateSystem* vibrate = VibrateSystem::Instance()) vibrate->TryToVibrate(VibrationTypes::Light);
 }
 
 }  // namespace game

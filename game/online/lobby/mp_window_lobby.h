@@ -132,7 +132,6 @@ class MPWindowLobby : public services::RoomCallbacks {
   void ShowError(const std::string& headerKey, const std::string& descriptionKey);
   void ShowErrorText(const std::string& header, const std::string& description);
   void ShowConnectionError();
-  void PlayButtonFeedback();
 
   // A duel room's master with two players closes it and loads the duel for both.
   void TrySealAndStartIfReady();

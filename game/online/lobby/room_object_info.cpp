@@ -5,8 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/text_label.h"
-#include "game/core/sound_system.h"
-#include "game/core/vibrate_system.h"
+#include "game/core/button_feedback.h"
 #include "game/online/net/room_text.h"
 
 namespace game {
@@ -36,8 +35,7 @@ void RoomObjectInfo::SetPlayers(int current, int max) {
 
 void RoomObjectInfo::JoinToThisRoom() {
   engine::LogInfo("joining room");
-  if (SoundSystem* sound = SoundSystem::Instance()) sound->TryToClick();
-  if (VibrateSystem* vibrate = VibrateSystem::Instance()) vibrate->TryToVibrate(VibrationTypes::Light);
+  PlayButtonFeedback();
   const std::string name = !_roomNameInternal.empty() ? _roomNameInternal : (roomName ? roomName->Text() : std::string());
   OnJoinOtherOpenWorldRoom.Raise(name);
 }
