@@ -31,6 +31,7 @@
 #include "game/vehicle/car_honk.h"
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
+#include "game/vehicle/car_physic_handler.h"
 #include "services/realtime/network_view.h"
 #include "game/vehicle/car_wheel.h"
 
@@ -119,6 +120,7 @@ class CarBuilder {
     root_.AddComponent<services::NetworkView>();
     car_ = &root_.AddComponent<CarManager>();
     root_.AddComponent<CarNetworkSync>()._carManager = car_;
+    root_.AddComponent<CarPhysicHandler>();
     car_->_controller = &controller;
     car_->_techConfig = tech_;
     car_->_tuningConfig = tuning_;
