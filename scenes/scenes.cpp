@@ -5,6 +5,7 @@
 #include "scenes/duel_mode_scene.h"
 #include "scenes/king_mode_scene.h"
 #include "scenes/main_scene.h"
+#include "scenes/offline_mode_scene.h"
 #include "scenes/start_scene.h"
 #include "scenes/test_ground_scene.h"
 
@@ -17,6 +18,7 @@ void RegisterAll(engine::World& world) {
   world.Scenes().Register(kCityMode, BuildCityModeScene);
   world.Scenes().Register(kKingMode, BuildKingModeScene);
   world.Scenes().Register(kDuelMode, BuildDuelModeScene);
+  world.Scenes().Register(kOfflineMode, BuildOfflineModeScene);
 }
 
 }  // namespace scenes
