@@ -5,6 +5,7 @@
 #include "game/online/world/speed_check_trigger.h"
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
+#include "scenes/mini_map_builder.h"
 #include "scenes/online_scene.h"
 #include "scenes/ui_builders.h"
 
@@ -15,6 +16,7 @@ void BuildCityModeScene(engine::World& world) {
   CityLayout city;
   BuildOnlineScene(world, kCityMode, [&city](engine::World& target) { city = BuildCity(target); });
   BuildOnlineMoney(world, city);
+  BuildMiniMap(world);
   ui::Label(world, world.FindByPath("RoomCanvas", true), "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);
 }
 

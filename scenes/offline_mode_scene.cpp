@@ -14,6 +14,7 @@
 #include "game/online/world/speed_check_trigger.h"
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
+#include "scenes/mini_map_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
 
@@ -30,6 +31,7 @@ void BuildOfflineModeScene(engine::World& world) {
   BuildLoadingCurtain(world);
   const CityLayout city = BuildCity(world);
   BuildOfflineMoney(world, city);
+  BuildMiniMap(world);
 
   engine::Object& sun = world.CreateObject("Directional Light");
   sun.GetTransform().SetEulerAngles({50, -30, 0});

@@ -32,6 +32,9 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
 #include "game/vehicle/car_physic_handler.h"
+#include "engine/physics/layers.h"
+#include "game/online/net/mini_map_marker.h"
+#include "game/online/world/world_templates.h"
 #include "services/realtime/network_view.h"
 #include "game/vehicle/car_wheel.h"
 
@@ -293,6 +296,15 @@ class CarBuilder {
     auto& sprite = marker.AddComponent<render::SpriteRenderer>();
     sprite.SetSprite("MapPoint");
     car_->CarData.mapPoint = &sprite;
+    const int miniMap = engine::physics::Layers::NameToLayer(MiniMapLayerName);
+    marker.SetLayer(std::max(miniMap, 0));
+    Object& mask = Child("Mask", marker);
+    mask.SetLayer(std::max(miniMap, 0));
+    auto& maskSprite = mask.AddComponent<render::SpriteRenderer>();
+    maskSprite.SetSprite("MapMask");
+    maskSprite.SetColor({0, 0, 0, 0.5F});
+    mask.GetTransform().SetLocalScale(glm::vec3(1.4F));
+    marker.AddComponent<MiniMapMarker>()._maskSprite = &maskSprite;
     BuildPlates();
   }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/physics/layers.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -72,6 +73,10 @@ void DressKey(KeyPickup& key) {
 }
 
 void RegisterWorldTemplates(engine::World& world) {
+  const engine::World::Scope scope(world);
+  engine::physics::Layers::SetName(VehicleBodyLayer, VehicleBodyLayerName);
+  engine::physics::Layers::SetName(VehicleWheelLayer, VehicleWheelLayerName);
+  engine::physics::Layers::SetName(MiniMapLayer, MiniMapLayerName);
   world.GetResources().Register(SoftCurrencyGenerator::SoftCurrencyTemplatePath, BuildSoftCurrency);
 }
 

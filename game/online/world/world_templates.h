@@ -8,7 +8,14 @@ namespace game {
 
 class KeyPickup;
 
-// The world's pooled pickups: "Pickups/SoftCurrency", a coin in a trigger 1.5 m across.
+inline constexpr const char* VehicleBodyLayerName = "VehicleBody";
+inline constexpr const char* VehicleWheelLayerName = "VehicleWheel";
+inline constexpr const char* MiniMapLayerName = "MiniMap";
+inline constexpr int VehicleBodyLayer = 8;
+inline constexpr int VehicleWheelLayer = 9;
+inline constexpr int MiniMapLayer = 10;
+
+// Names the game's layers, and registers the world's pooled pickups: "Pickups/SoftCurrency", a coin in a trigger 1.5 m across.
 void RegisterWorldTemplates(engine::World& world);
 
 // Gives a key placed in a scene its trigger, model and effects, on the key's own object.
