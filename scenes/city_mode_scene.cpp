@@ -5,6 +5,7 @@
 #include "game/online/world/speed_check_trigger.h"
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
+#include "scenes/day_night_builder.h"
 #include "scenes/mini_map_builder.h"
 #include "scenes/online_scene.h"
 #include "scenes/ui_builders.h"
@@ -17,7 +18,9 @@ void BuildCityModeScene(engine::World& world) {
   BuildOnlineScene(world, kCityMode, [&city](engine::World& target) { city = BuildCity(target); });
   BuildOnlineMoney(world, city);
   BuildMiniMap(world);
-  ui::Label(world, world.FindByPath("RoomCanvas", true), "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);
+  engine::Object& canvas = *world.FindByPath("RoomCanvas", true);
+  ui::Label(world, &canvas, "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);
+  BuildDayNight(world, city, *world.FindByPath("Sun", true), canvas);
 }
 
 }  // namespace scenes

@@ -14,6 +14,7 @@
 #include "game/online/world/speed_check_trigger.h"
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
+#include "scenes/day_night_builder.h"
 #include "scenes/mini_map_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
@@ -47,6 +48,7 @@ void BuildOfflineModeScene(engine::World& world) {
   // Stand-ins for the pause menu's exit and respawn.
   ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
   ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
+  BuildDayNight(world, city, sun, canvas);
 
   auto& manager = world.CreateObject("OfflineModeManager").AddComponent<game::OfflineModeManager>();
   engine::Object& points = world.CreateObject("SpawnPoints");
