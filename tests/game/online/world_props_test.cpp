@@ -44,6 +44,8 @@ struct RoundingCase {
   bool counts;
 };
 
+void PrintTo(const RoundingCase& c, std::ostream* out) { *out << c.kmh << " km/h"; }
+
 class SpeedRoundingTest : public ::testing::TestWithParam<RoundingCase> {};
 
 TEST_P(SpeedRoundingTest, TheReadingIsTenthsInSinglePrecision) {
