@@ -115,6 +115,22 @@ void TopView::Draw(FrameBuffer& screen) const {
   const auto toColumn = [&](float worldX) { return left + static_cast<int>(std::floor((worldX - origin.x) / metresPerPixel)); };
   const auto toRow = [&](float worldZ) { return top + static_cast<int>(std::floor((origin.y - worldZ) / metresPerPixel)); };
   for (const Shape& shape : shapes) {
+    // Most of a city is boxes square to the map: their pixels are a rectangle, with no test each.
+    const bool square = shape.kind == Shape::Kind::Box && (std::abs(shape.axisX.y) < 1e-4f || std::abs(shape.axisX.x) < 1e-4f);
+    if (square) {
+      // The pixels whose centres lie inside, found from the edges rather than tested one by one.
+      const glm::vec2 half = std::abs(shape.axisX.x) > 0.5f ? shape.halfExtents : glm::vec2(shape.halfExtents.y, shape.halfExtents.x);
+      const auto first = [&](float fromEdge) { return static_cast<int>(std::ceil(fromEdge / metresPerPixel - 0.5f)); };
+      const auto last = [&](float fromEdge) { return static_cast<int>(std::floor(fromEdge / metresPerPixel - 0.5f)); };
+      const int x0 = std::max(std::max(left, 0), left + first(shape.center.x - half.x - origin.x));
+      const int x1 = std::min(right - 1, left + last(shape.center.x + half.x - origin.x));
+      const int y0 = std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y));
+      const int y1 = std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) put(x, y, shape.color);
+      }
+      continue;
+    }
     const float reach = shape.kind == Shape::Kind::Disc ? shape.halfExtents.x : glm::length(shape.halfExtents);
     const int x0 = std::max(std::max(left, 0), toColumn(shape.center.x - reach));
     const int x1 = std::min(right - 1, toColumn(shape.center.x + reach));
