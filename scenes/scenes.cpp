@@ -6,6 +6,7 @@
 #include "scenes/king_mode_scene.h"
 #include "scenes/main_scene.h"
 #include "scenes/offline_mode_scene.h"
+#include "scenes/racing_scenes.h"
 #include "scenes/start_scene.h"
 #include "scenes/test_ground_scene.h"
 
@@ -19,6 +20,8 @@ void RegisterAll(engine::World& world) {
   world.Scenes().Register(kKingMode, BuildKingModeScene);
   world.Scenes().Register(kDuelMode, BuildDuelModeScene);
   world.Scenes().Register(kOfflineMode, BuildOfflineModeScene);
+  world.Scenes().Register(kRacingLobby, BuildRacingLobbyScene);
+  world.Scenes().Register(kRacingMode, BuildRacingModeScene);
 }
 
 }  // namespace scenes

@@ -33,6 +33,7 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
 #include "game/vehicle/car_physic_handler.h"
+#include "game/online/modes/player_manager.h"
 #include "engine/physics/layers.h"
 #include "game/online/net/mini_map_marker.h"
 #include "game/online/world/world_templates.h"
@@ -121,6 +122,8 @@ class CarBuilder {
     auto& controller = root_.AddComponent<vehicle::CarController>();
     // Numbered only when the room makes the car; garage and offline cars keep view 0.
     root_.AddComponent<services::NetworkView>();
+    // First of the stream's observers: its one name always leads the car's variable snapshot.
+    root_.AddComponent<PlayerManager>();
     car_ = &root_.AddComponent<CarManager>();
     root_.AddComponent<CarNetworkSync>()._carManager = car_;
     root_.AddComponent<CarPhysicHandler>();
