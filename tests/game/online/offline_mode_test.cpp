@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/physics/box_collider.h"
+#include "engine/ui/ui_driver.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
@@ -105,6 +106,17 @@ TEST_F(OfflineModeTest, ATriggerDoesNotMakeASpotUnsafe) {
   box.SetSize({20, 20, 20});
   Frames();
   EXPECT_TRUE(Manager().IsSpawnPositionSafe({0, 50, 0}));
+}
+
+TEST_F(OfflineModeTest, TheMainMenusOfflineButtonOpensTheOfflineCityThroughTheCurtain) {
+  Load("Main");
+  Frames(3);
+  engine::ui::UiDriver driver(world());
+  ASSERT_TRUE(driver.Click("ModeRow/Offline").ok);
+  for (int i = 0; i < 600 && world().Scenes().ActiveSceneName() != scenes::kOfflineMode; ++i) Frames();
+  EXPECT_EQ(world().Scenes().ActiveSceneName(), scenes::kOfflineMode);
+  Frames(2);
+  EXPECT_NE(Car(), nullptr);
 }
 
 }  // namespace
