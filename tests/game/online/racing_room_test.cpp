@@ -6,6 +6,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_driver.h"
 #include "game/online/modes/player_manager.h"
+#include "game/online/modes/racing_room_manager.h"
 #include "game/online/modes/racing_window_lobby.h"
 #include "scenes/racing_scenes.h"
 #include "services/realtime/network_view.h"
@@ -153,6 +154,42 @@ TEST_F(RacingRoomTest, WhenThePlayerLeavesTheRoomTheRacingRoomGoesBackToMain) {
   });
   ASSERT_TRUE(Until([&] { return SceneOf(2) == "Main"; }));
   EXPECT_EQ(SceneOf(1), scenes::kRacingMode) << "the other stays";
+}
+
+TEST_F(RacingRoomTest, EventOneTakesEveryoneOutOfTheRaceToMain) {
+  BothRacing();
+  In(1, [&] {
+    World(1).FindObjectOfType<game::RacingRoomManager>()->RaiseLeaveRoomEvent();
+    return true;
+  });
+  ASSERT_TRUE(Until([&] { return SceneOf(1) == "Main" && SceneOf(2) == "Main"; }));
+}
+
+TEST_F(RacingRoomTest, ALostConnectionIsTriedAgainAfterASecondNotAtOnce) {
+  In(1, [&] {
+    Client(1).Disconnect();
+    return true;
+  });
+  Seconds(0.9);
+  EXPECT_FALSE(Client(1).IsConnected()) << "not at once";
+  ASSERT_TRUE(Until([&] { return Client(1).InLobby(); }, 60));
+  In(1, [&] {
+    Client(1).Disconnect();
+    return true;
+  });
+  Seconds(0.9);
+  EXPECT_FALSE(Client(1).IsConnected()) << "a connection that came back starts from a second again";
+  ASSERT_TRUE(Until([&] { return Client(1).InLobby(); }, 60));
+}
+
+TEST_F(RacingRoomTest, CancelLeavesTheRoomAndStopsWaiting) {
+  CreateRoom(1, "Poyga");
+  ASSERT_TRUE(Shown(1, "RacingLobby/LoadingScreen"));
+  ASSERT_TRUE(Do(1, [](auto& d) { return d.Click("RacingLobby/LoadingScreen/Cancel"); }));
+  EXPECT_TRUE(Logged(1, "Player has ben leaved room"));
+  EXPECT_FALSE(Shown(1, "RacingLobby/LoadingScreen"));
+  Seconds(11);
+  EXPECT_EQ(SceneOf(1), scenes::kRacingLobby);
 }
 
 }  // namespace
