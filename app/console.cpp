@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/core/world.h"
 #include "engine/render/render_pipeline.h"
 #include "engine/render/screenshot.h"
+#include "engine/device/keyboard.h"
 #include "engine/ui/ui_driver.h"
 #include "scenes/start_scene.h"
 #include "engine/vehicle/car_controller.h"
@@ -219,6 +221,7 @@ std::string Console::Help() {
          "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
          "                           while time passes for every player; says the speed after\n"
          "  wait SECONDS             let time pass for every player\n"
+         "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
          "  scene [NAME]             the active scene, or load another (TestGround: a car to drive)\n"
          "  log [N]                  the last N log lines (20)\n"
          "  prefs [KEY]              stored preferences\n"
@@ -330,6 +333,14 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     const auto seconds = ParseSeconds(args[0]);
     if (!seconds) return Refuse("not a number of seconds (0 to 3600): " + args[0]);
     StepAll(*seconds);
+    out_ << "ok\n";
+  } else if (command == "key") {
+    if (!need(1, "key NAME")) return;
+    const bool named = !args[0].empty() && args[0].size() <= 16 &&
+                       std::all_of(args[0].begin(), args[0].end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+    if (!named) return Refuse("not a key name (letters and digits): " + args[0]);
+    engine::Keyboard::Of(world).Press(args[0]);
+    StepAll(kFrame);
     out_ << "ok\n";
   } else if (command == "drive") {
     if (!need(3, "drive THROTTLE STEER SECONDS")) return;

@@ -123,6 +123,7 @@ void BuildModeRow(engine::World& world, game::MPWindowLobby& lobby) {
   engine::Object& row = ui::Panel(world, nullptr, "ModeRow");
   ui::Button(world, &row, "City", "", "City", [] { game::ChooseGameModePanel::OnOnlineModeClick.Raise(); });
   ui::Button(world, &row, "King", "", "King", [] { game::ChooseGameModePanel::OnKingModeClick.Raise(); });
+  ui::Button(world, &row, "Offline", "", "Offline", [] { game::ChooseGameModePanel::OnOfflineModeClick.Raise("OfflineMode"); });
   const engine::Ref<game::MPWindowLobby> ref(lobby);
   ui::Button(world, &row, "Duel", "", "Duel", [ref] {
     int tier = 0;

@@ -5,6 +5,8 @@
 #include "scenes/duel_mode_scene.h"
 #include "scenes/king_mode_scene.h"
 #include "scenes/main_scene.h"
+#include "scenes/offline_mode_scene.h"
+#include "scenes/racing_scenes.h"
 #include "scenes/start_scene.h"
 #include "scenes/test_ground_scene.h"
 
@@ -17,6 +19,9 @@ void RegisterAll(engine::World& world) {
   world.Scenes().Register(kCityMode, BuildCityModeScene);
   world.Scenes().Register(kKingMode, BuildKingModeScene);
   world.Scenes().Register(kDuelMode, BuildDuelModeScene);
+  world.Scenes().Register(kOfflineMode, BuildOfflineModeScene);
+  world.Scenes().Register(kRacingLobby, BuildRacingLobbyScene);
+  world.Scenes().Register(kRacingMode, BuildRacingModeScene);
 }
 
 }  // namespace scenes

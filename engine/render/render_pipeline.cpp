@@ -11,6 +11,7 @@
 #include "engine/render/camera_data.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/full_screen_pass.h"
+#include "engine/render/top_view.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_pipeline_asset.h"
 #include "engine/render/render_settings.h"
@@ -66,7 +67,18 @@ const FrameBuffer& RenderPipeline::Screen() {
     if (undrawn_->scene.has_value()) undrawn_->scene->Draw(screen_);
     undrawn_.reset();
   }
+  if (!screen_.Empty()) {
+    for (const Ref<TopView>& view : topViews_) {
+      if (view && view->IsActiveAndEnabled()) view->Draw(screen_);
+    }
+  }
   return screen_;
+}
+
+void RenderPipeline::AddTopView(TopView& view) { topViews_.emplace_back(view); }
+
+void RenderPipeline::RemoveTopView(const TopView& view) {
+  std::erase_if(topViews_, [&](const Ref<TopView>& held) { return !held || held.Get() == &view; });
 }
 
 void RenderPipeline::AddCamera(Camera& camera) { cameras_.emplace_back(camera); }

@@ -22,6 +22,7 @@ class Camera;
 class FrameRenderer;
 class FullScreenPass;
 class RenderPipelineAsset;
+class TopView;
 
 // One world's render pipeline. After every frame's late update each enabled camera, in order of
 // depth, draws its image at the screen's resolution times the render scale: a base camera draws
@@ -59,6 +60,9 @@ class RenderPipeline : public WorldService<RenderPipeline> {
   // Cameras join while enabled.
   void AddCamera(Camera& camera);
   void RemoveCamera(const Camera& camera);
+  // Top views join while enabled; they draw over the screen whenever it is read.
+  void AddTopView(TopView& view);
+  void RemoveTopView(const TopView& view);
 
  private:
   // A frame nobody has looked at yet: its size and what it shows (nothing without a camera).
@@ -79,6 +83,7 @@ class RenderPipeline : public WorldService<RenderPipeline> {
   std::shared_ptr<RenderPipelineAsset> defaultAsset_;
   std::vector<std::unique_ptr<FrameRenderer>> renderers_;
   std::vector<Ref<Camera>> cameras_;  // in the order they were enabled
+  std::vector<Ref<TopView>> topViews_;
   FrameBuffer screen_;
   FrameBuffer scratch_;
   std::optional<Undrawn> undrawn_;

@@ -264,7 +264,12 @@ void CarNetworkSync::SendDataToServer(services::RoomStream& stream) {
 }
 
 void CarNetworkSync::ReceiveDataFromServer(const services::RoomStream& stream) {
-  std::optional<CarStreamTick> tick = Decode(stream.Items());
+  // Observers before this one (the race request's name) have read theirs; the rest is the tick.
+  const RoomArray& items = stream.Items();
+  std::optional<CarStreamTick> tick =
+      stream.Remaining() == items.size()
+          ? Decode(items)
+          : Decode(RoomArray(items.end() - static_cast<std::ptrdiff_t>(stream.Remaining()), items.end()));
   if (!tick) return;  // a broken tick is superseded by the next
   _carManager->ReceiveDataFromServer(tick->appearance);
   if (tick->full) {

@@ -1,5 +1,6 @@
 #include "game/vehicle/car_templates.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -31,6 +32,13 @@
 #include "game/vehicle/car_honk.h"
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
+#include "game/vehicle/car_physic_handler.h"
+#include "game/online/modes/player_manager.h"
+#include "engine/physics/layers.h"
+#include "game/online/net/mini_map_marker.h"
+#include "game/online/world/world_templates.h"
+#include "game/online/world/tow_platform.h"
+#include "game/online/world/tow_platform_sync.h"
 #include "services/realtime/network_view.h"
 #include "game/vehicle/car_wheel.h"
 
@@ -111,14 +119,14 @@ class CarBuilder {
   Object& Build() {
     auto& body = root_.AddComponent<engine::physics::Rigidbody>();
     body.SetMass(Mass());
-    auto& collider = root_.AddComponent<engine::physics::BoxCollider>();
-    collider.SetSize(kBodySize);
-    collider.SetCenter(kBodyCenter);
     auto& controller = root_.AddComponent<vehicle::CarController>();
     // Numbered only when the room makes the car; garage and offline cars keep view 0.
     root_.AddComponent<services::NetworkView>();
+    // First of the stream's observers: its one name always leads the car's variable snapshot.
+    root_.AddComponent<PlayerManager>();
     car_ = &root_.AddComponent<CarManager>();
     root_.AddComponent<CarNetworkSync>()._carManager = car_;
+    root_.AddComponent<CarPhysicHandler>();
     car_->_controller = &controller;
     car_->_techConfig = tech_;
     car_->_tuningConfig = tuning_;
@@ -130,6 +138,7 @@ class CarBuilder {
     data.windowColor = {0.05F, 0.05F, 0.06F, 0.8F};
     data.WheelColor = {0.12F, 0.12F, 0.12F, 1};
 
+    BuildShell();
     BuildBody();
     BuildOptions();
     BuildWheels();
@@ -148,6 +157,18 @@ class CarBuilder {
     Object& child = world_.CreateObject(name, &parent);
     child.GetTransform().SetLocalPosition(position);
     return child;
+  }
+
+  // The body's collider sits three levels down, on the car-body layer, where the tow platform and
+  // the nearby-car scan look for it.
+  void BuildShell() {
+    Object& colliders = Child("Colliders", root_);
+    Object& body = Child("Body", colliders);
+    Object& shell = Child("Shell", body);
+    shell.SetLayer(std::max(engine::physics::Layers::NameToLayer(VehicleBodyLayerName), 0));
+    auto& collider = shell.AddComponent<engine::physics::BoxCollider>();
+    collider.SetSize(kBodySize);
+    collider.SetCenter(kBodyCenter);
   }
 
   void BuildBody() {
@@ -291,6 +312,15 @@ class CarBuilder {
     auto& sprite = marker.AddComponent<render::SpriteRenderer>();
     sprite.SetSprite("MapPoint");
     car_->CarData.mapPoint = &sprite;
+    const int miniMap = engine::physics::Layers::NameToLayer(MiniMapLayerName);
+    marker.SetLayer(std::max(miniMap, 0));
+    Object& mask = Child("Mask", marker);
+    mask.SetLayer(std::max(miniMap, 0));
+    auto& maskSprite = mask.AddComponent<render::SpriteRenderer>();
+    maskSprite.SetSprite("MapMask");
+    maskSprite.SetColor({0, 0, 0, 0.5F});
+    mask.GetTransform().SetLocalScale(glm::vec3(1.4F));
+    marker.AddComponent<MiniMapMarker>()._maskSprite = &maskSprite;
     BuildPlates();
   }
 
@@ -334,6 +364,25 @@ class CarBuilder {
     arm.AddComponent<render::MeshRenderer>().SetSharedMaterial(MakeMaterial("Lift Arm", {0.9F, 0.6F, 0.1F, 1}));
     car_->_towLift = &lift;
     car_->_objectEnabledWhenLiftRaised = &arm;
+    BuildTowPlatform();
+  }
+
+  // A trigger over the rear half holds what drives onto it; the ramp behind passes its touches on.
+  void BuildTowPlatform() {
+    auto& sync = root_.AddComponent<TowPlatformSync>();
+    Object& platformObject = Child("Tow Platform", root_, {0, 1.3F, -1.1F});
+    auto& platformBox = platformObject.AddComponent<engine::physics::BoxCollider>();
+    platformBox.SetTrigger(true);
+    platformBox.SetSize({2.F, 1.F, 2.2F});
+    auto& platform = platformObject.AddComponent<TowPlatform>();
+    platform.breakForce = 60000.F;
+    platform.breakTorque = 60000.F;
+    sync.towPlatform = &platform;
+    Object& ramp = Child("Ramp", platformObject, {0, -0.6F, -2.F});
+    auto& rampBox = ramp.AddComponent<engine::physics::BoxCollider>();
+    rampBox.SetTrigger(true);
+    rampBox.SetSize({2.F, 0.6F, 1.4F});
+    ramp.AddComponent<TowPlatformTriggerRelay>();
   }
 
   World& world_;

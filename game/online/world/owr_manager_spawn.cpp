@@ -20,6 +20,7 @@
 #include "game/core/global_game_constants.h"
 #include "game/core/player_prefs_manager.h"
 #include "game/online/world/owr_manager.h"
+#include "game/online/world/spawn_car_name.h"
 #include "game/vehicle/car_data_records.h"
 #include "game/vehicle/car_templates.h"
 #include "game/vehicle/vehicle_customization.h"
@@ -43,13 +44,6 @@ constexpr float kSafeLift = 4.F;
 constexpr float kArenaLift = 3.F;
 constexpr float kLoneDuelShift = 2.5F;
 constexpr double kRetrySeconds = 1.0;
-
-std::string Trimmed(std::string_view text) {
-  const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!text.empty() && blank(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return std::string(text);
-}
 
 int Clamp(int index, int count) { return std::clamp(index, 0, count - 1); }
 
@@ -83,18 +77,7 @@ int OWRManager::GetKingSpawnIndex() const { return LocalListPosition(); }
 
 // ---- Car name ------------------------------------------------------------------------------------
 
-std::string OWRManager::ResolveCarTemplateName() const {
-  std::string name = Trimmed(PlayerPrefsManager::GetString(std::string(GlobalGameConstants::SelectedCarKey), ""));
-  if (name.empty()) name = Trimmed(VehicleCustomization::CurrentCarName.Get());
-  if (name.empty()) return std::string(CarDataRecords::DefaultCarName);
-  // The current car's name is the one shown, which need not be a template's.
-  if (!GetWorld().GetResources().Has(CarTemplatePath(name))) {
-    engine::LogWarning(fmt::format("OWRManager: no car template '{}'; spawning {}", CarTemplatePath(name),
-                                   CarDataRecords::DefaultCarName));
-    return std::string(CarDataRecords::DefaultCarName);
-  }
-  return name;
-}
+std::string OWRManager::ResolveCarTemplateName() const { return game::ResolveCarTemplateName("OWRManager:"); }
 
 // ---- Free and safe tests -------------------------------------------------------------------------
 

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+class Object;
+class World;
+}  // namespace engine
+
+namespace scenes {
+
+struct CityLayout;
+
+// The city's day and night on the scene's sun, with the HUD buttons "Day" and "Night" under
+// `canvas`. The sun is 100 and the moon 65, in hundredths.
+void BuildDayNight(engine::World& world, const CityLayout& city, engine::Object& sun, engine::Object& canvas);
+
+}  // namespace scenes
