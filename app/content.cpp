@@ -5,6 +5,7 @@
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
 #include "game/vehicle/car_templates.h"
+#include "game/vehicle/radial_blur_feature.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void InstallContent(engine::World& world) {
   services::Storage::Install(world);
   scenes::RegisterAll(world);
   game::RegisterCarTemplates(world);
+  game::RadialBlurFeature::Install(world);
   game::AnalyticsManager::AnalyticsActivator::RunBeforeFirstScene(world);
 }
 
