@@ -13,6 +13,7 @@
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/vehicle/car_templates.h"
+#include "scenes/driving_hud.h"
 
 namespace scenes {
 
@@ -45,6 +46,7 @@ void BuildTestGroundScene(engine::World& world) {
   auto* vehicle = car != nullptr ? car->GetComponent<engine::vehicle::CarController>() : nullptr;
   engine::vehicle::VehicleManager::SetActivePlayerVehicle(vehicle);
   engine::vehicle::VehicleManager::SetActivePlayerCamera(&chase);
+  BuildDrivingHud(world);
 }
 
 }  // namespace scenes
