@@ -27,6 +27,12 @@ void CarTelemetres::OnLateUpdate() {
   _speedText->SetText(fmt::format("{:.0f} <size=40>KM/H</size>", _vehicle->Speed()));
 }
 
+bool RpmManager::IsRedZone(float rpm, float maxRPM, float offset, float startNormalized) {
+  rpm = std::max(rpm, 0.f);
+  const float most = std::max(maxRPM, 1.f);
+  return rpm >= most - offset || rpm / most >= startNormalized;
+}
+
 void RpmManager::OnLateUpdate() {
   if (autoAssignVehicle) {
     if (auto* active = engine::vehicle::VehicleManager::ActivePlayerVehicle()) vehicle = active;
@@ -42,9 +48,7 @@ void RpmManager::OnLateUpdate() {
   if (rpmIndicator) {
     // A high-revving engine gets a wider red zone, and keeps it for every car after.
     if (vehicle->MaxEngineRPM() > kHighRevvingEngine) redOffset = kHighRevvingRedOffset;
-    const float rpm = std::max(dashboard.RPM(), 0.f);
-    const float most = std::max(vehicle->MaxEngineRPM(), 1.f);
-    const bool red = rpm >= most - redOffset || rpm / most >= redZoneStartNormalized;
+    const bool red = IsRedZone(dashboard.RPM(), vehicle->MaxEngineRPM(), redOffset, redZoneStartNormalized);
     rpmIndicator->SetColor(red ? kRed : kCyan);
   }
   if (GearLabel) {

@@ -39,6 +39,8 @@ class RpmManager : public engine::Component {
   float redOffset = 500.f;
   float redZoneStartNormalized = 0.95f;
 
+  [[nodiscard]] static bool IsRedZone(float rpm, float maxRPM, float redOffset, float redZoneStartNormalized);
+
  protected:
   void OnLateUpdate() override;
 };
