@@ -14,6 +14,7 @@
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/vehicle/car_templates.h"
 #include "scenes/driving_hud.h"
+#include "scenes/room_hud.h"
 
 namespace scenes {
 
@@ -35,6 +36,9 @@ void BuildTestGroundScene(engine::World& world) {
   camera.SetTag(engine::render::Camera::kMainCameraTag);
   camera.AddComponent<engine::render::Camera>();
   auto& chase = camera.AddComponent<engine::vehicle::ChaseCamera>();
+  // Before the car, as in the driving scenes where the car is spawned into a running screen: the
+  // car's own handling preset comes after the controls' one.
+  BuildRoomHud(world, BuildDrivingHud(world), false, false);
 
   const std::string cobalt(game::GlobalGameConstants::CobaltName);
   std::string selected = game::PlayerPrefsManager::GetString(std::string(game::GlobalGameConstants::SelectedCarKey), cobalt);
@@ -46,7 +50,6 @@ void BuildTestGroundScene(engine::World& world) {
   auto* vehicle = car != nullptr ? car->GetComponent<engine::vehicle::CarController>() : nullptr;
   engine::vehicle::VehicleManager::SetActivePlayerVehicle(vehicle);
   engine::vehicle::VehicleManager::SetActivePlayerCamera(&chase);
-  BuildDrivingHud(world);
 }
 
 }  // namespace scenes
