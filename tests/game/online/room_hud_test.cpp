@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text_label.h"
+#include "game/online/hud/game_canvas.h"
+#include "game/online/hud/room_chat_system.h"
+#include "owr_scene_fixture.h"
+#include "services/realtime/chat_client.h"
+
+namespace online_testing {
+namespace {
+
+constexpr const char* kChat = "DriveCanvas/GameCanvas/Online/Chat/";
+
+class RoomHudTest : public OnlineSceneTest {
+ protected:
+  // The players in one city room, each with the chat subscribed.
+  void EnterCity(const std::vector<std::string>& nicknames) {
+    for (const std::string& nickname : nicknames) AddPlayer(nickname);
+    for (int player = 1; player <= static_cast<int>(nicknames.size()); ++player) Enter(player, kCity);
+    ASSERT_TRUE(Until([&] {
+      for (int player = 1; player <= static_cast<int>(nicknames.size()); ++player) {
+        if (!Chat(player)._subscribedToRoomChannel) return false;
+      }
+      return true;
+    }));
+  }
+  game::RoomChatSystem& Chat(int player) { return *World(player).FindObjectOfType<game::RoomChatSystem>(true); }
+  std::string Text(int player, const std::string& path) {
+    return World(player).FindByPath(path, true)->GetComponent<engine::ui::TextLabel>()->Text();
+  }
+  engine::ui::UiResult Send(int player, const std::string& text) {
+    engine::ui::UiDriver driver(World(player));
+    const auto typed = driver.Type(std::string(kChat) + "Panel/Input", text);
+    if (!typed.ok) return typed;
+    return driver.Click(std::string(kChat) + "Panel/Send");
+  }
+};
+
+TEST_F(RoomHudTest, EachPlayerSeesTheOthersArrivalAndTheRoomsFill) {
+  EnterCity({"Aziz", "Bobur"});
+  ASSERT_TRUE(Until([&] { return Text(1, "DriveCanvas/GameCanvas/JoinBanner/Text") == "Player joined: Bobur"; }));
+  EXPECT_EQ(Text(2, "DriveCanvas/GameCanvas/JoinBanner/Text"), "Player joined: Aziz");
+  Seconds(2.1);
+  EXPECT_EQ(Text(1, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (2/16)");
+  EXPECT_EQ(Text(2, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (2/16)");
+}
+
+TEST_F(RoomHudTest, BannerNamesJoinWhileItShowsAndTheHoldRestarts) {
+  EnterCity({"Aziz"});
+  auto& canvas = *World(1).FindObjectOfType<game::GameCanvas>(true);
+  const std::string path = "DriveCanvas/GameCanvas/JoinBanner/Text";
+  In(1, [&] {
+    for (const char* name : {"A", "B", "B", "C", "D", "E"}) canvas.ShowJoinBanner(name);
+    return true;
+  });
+  EXPECT_EQ(Text(1, path), "Player joined: A, B, C +2");
+  Seconds(4);  // faded out: the next banner starts afresh
+  In(1, [&] {
+    canvas.ShowJoinBanner("F");
+    return true;
+  });
+  EXPECT_EQ(Text(1, path), "Player joined: F");
+  In(1, [&] {
+    canvas.ShowJoinBanner("");
+    return true;
+  });
+  EXPECT_EQ(Text(1, path), "Player joined: F");
+}
+
+TEST_F(RoomHudTest, AMessageReachesEveryoneInTheRoomAndTheNextWaitsFiveSeconds) {
+  EnterCity({"Aziz", "Bobur"});
+  ASSERT_TRUE(Send(1, "salom").ok);
+  Frames(2);
+  const std::string line = Text(2, std::string(kChat) + "Latest");
+  EXPECT_TRUE(line.starts_with("<color=")) << line;
+  EXPECT_TRUE(line.ends_with(">Aziz</color>: salom\n")) << line;
+  EXPECT_TRUE(Text(1, std::string(kChat) + "Log").ends_with(">Aziz</color>: salom\n")) << "the sender hears itself";
+  EXPECT_EQ(Text(1, std::string(kChat) + "Cooldown"), "5s...");
+  EXPECT_FALSE(World(1).FindByPath(std::string(kChat) + "Panel", true)->ActiveSelf());
+
+  // The send button is locked during the cooldown; asked anyway, the chat refuses.
+  In(1, [&] {
+    Chat(1).SendMessageToServer();
+    return true;
+  });
+  EXPECT_EQ(LogCount(1, "You must wait before sending another message."), 1U);
+  Seconds(4);
+  EXPECT_EQ(Text(1, std::string(kChat) + "Cooldown"), "1s...");
+  Seconds(1.1);
+  EXPECT_EQ(Text(1, std::string(kChat) + "Cooldown"), "");
+  World(1).FindByPath(std::string(kChat) + "Panel", true)->SetActive(true);
+  ASSERT_TRUE(Send(1, "yana").ok);
+  Frames(2);
+  EXPECT_TRUE(Text(2, std::string(kChat) + "Latest").ends_with(": yana\n"));
+}
+
+TEST_F(RoomHudTest, BlankAndHostileTextsAreRefusedOrDefused) {
+  EnterCity({"Aziz", "Bobur"});
+  ASSERT_TRUE(Send(1, "   ").ok);
+  EXPECT_EQ(LogCount(1, "empty"), 1U);
+  ASSERT_TRUE(Send(1, "<b>bold</b>\nFake: line").ok);
+  Frames(2);
+  const std::string line = Text(2, std::string(kChat) + "Latest");
+  EXPECT_TRUE(line.ends_with(": <\u200Bb>bold<\u200B/b> Fake: line\n")) << line;
+}
+
+TEST_F(RoomHudTest, EveryMessageOfANoticeIsLoggedInOrderInAllFiveColoursAndTheLogKeepsFifty) {
+  EnterCity({"Aziz"});
+  std::vector<std::string> senders;
+  std::vector<std::string> messages;
+  for (int index = 0; index < 60; ++index) {
+    senders.emplace_back("S");
+    messages.push_back(std::to_string(index));
+  }
+  messages[59] = "";  // an empty text adds no line
+  In(1, [&] {
+    Chat(1).OnGetMessages("Room1", senders, messages);
+    Chat(1).OnGetMessages("Room2", {"X"}, {"elsewhere"});
+    return true;
+  });
+  const std::string log = Text(1, std::string(kChat) + "Log");
+  std::set<std::string> colours;
+  int lines = 0;
+  for (std::size_t at = log.find("<color="); at != std::string::npos; at = log.find("<color=", at + 1)) {
+    colours.insert(log.substr(at + 7, log.find('>', at) - at - 7));
+    ++lines;
+  }
+  EXPECT_EQ(lines, 50);
+  EXPECT_EQ(colours, (std::set<std::string>{"red", "blue", "yellow", "green", "purple"}));
+  EXPECT_TRUE(log.ends_with(": 58\n")) << "the last message";
+  EXPECT_NE(log.find(": 9\n"), std::string::npos) << "the oldest kept";
+  EXPECT_EQ(log.find(": 8\n"), std::string::npos) << "dropped";
+  EXPECT_EQ(log.find("elsewhere"), std::string::npos) << "another room's channel";
+}
+
+TEST_F(RoomHudTest, ACutConnectionComesBackThreeSecondsLaterAndSubscribesAgain) {
+  EnterCity({"Aziz", "Bobur"});
+  std::vector<std::string> lost;
+  struct Listener {
+    std::vector<std::string>* lost;
+    void Lost(const std::string& user) { lost->push_back(user); }
+  } listener{&lost};
+  In(2, [&] {
+    game::RoomChatSystem::OnLostUser.Add(&listener, &Listener::Lost);
+    return true;
+  });
+  Service().Chat().Cut(*Chat(1).Client());
+  Frames(2);
+  EXPECT_EQ(LogCount(1, "Chat disconnected. Reconnecting in 3 seconds..."), 1U);
+  EXPECT_FALSE(Chat(1)._subscribedToRoomChannel);
+  EXPECT_EQ(lost, (std::vector<std::string>{"Aziz"}));
+  ASSERT_TRUE(Send(1, "lost").ok);
+  EXPECT_EQ(LogCount(1, "Can't send message: Chat not connected."), 1U);
+  EXPECT_EQ(World(1).FindByPath(std::string(kChat) + "Panel/Input", true)->GetComponent<engine::ui::InputField>()->Text(), "");
+
+  Seconds(2.8);
+  EXPECT_FALSE(Chat(1)._subscribedToRoomChannel);
+  Seconds(0.4);
+  EXPECT_TRUE(Chat(1)._subscribedToRoomChannel);
+  ASSERT_TRUE(Send(1, "back").ok);
+  Frames(2);
+  EXPECT_TRUE(Text(2, std::string(kChat) + "Latest").ends_with(">Aziz</color>: back\n"));
+  In(2, [&] {
+    game::RoomChatSystem::OnLostUser.Remove(&listener, &Listener::Lost);
+    return true;
+  });
+}
+
+}  // namespace
+}  // namespace online_testing
