@@ -31,18 +31,24 @@ void BuildRoomHud(engine::World& world, engine::Object& canvas, bool online, boo
   openPanel.SetActive(false);
   roomChat._chatPanel = panel;
   roomChat._chatOpenPanel = openPanel;
-  auto& input = ui::InputField(world, &panel, "Input", "");
+  auto& input = ui::InputField(world, &panel, "Input", "roomchat.placeholder");
   input.SetCharacterLimit(game::RoomChatSystem::kMostMessageLength);
   roomChat._messageInput = input;
-  roomChat._chatButton = ui::Button(world, &panel, "Send", "", "Send", [held = engine::Ref<game::RoomChatSystem>(roomChat)] {
+  roomChat._chatButton = ui::Button(world, &panel, "Send", "roomchat.send", "", [held = engine::Ref<game::RoomChatSystem>(roomChat)] {
     if (held) held->SendMessageToServer();
   });
-  ui::Button(world, &panel, "Clear", "", "Clear", [held = engine::Ref<game::RoomChatSystem>(roomChat)] {
+  ui::Button(world, &panel, "Clear", "roomchat.clear", "", [held = engine::Ref<game::RoomChatSystem>(roomChat)] {
     if (held) held->ClearInput();
   });
   roomChat._messages = ui::Label(world, &box, "Log", "");
   roomChat._lastMessages = ui::Label(world, &box, "Latest", "");
   roomChat._messageCooldownText = ui::Label(world, &box, "Cooldown", "");
+  // Back from the closed chat to the box, cooldown or not.
+  ui::Button(world, &openPanel, "OpenChat", "roomchat.open", "",
+             [box = engine::Ref<engine::Object>(panel), open = engine::Ref<engine::Object>(openPanel)] {
+               if (box) box->SetActive(true);
+               if (open) open->SetActive(false);
+             });
   // The older chat box: it only empties its input.
   auto& older = world.CreateObject("OldChat", &box).AddComponent<game::ChatSystem>();
   older._input = input;
