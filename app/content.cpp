@@ -5,7 +5,7 @@
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
 #include "game/vehicle/car_templates.h"
-#include "game/vehicle/radial_blur_feature.h"
+#include "scenes/driving_hud.h"
 
 namespace app {
 
@@ -14,7 +14,7 @@ void InstallContent(engine::World& world) {
   services::Storage::Install(world);
   scenes::RegisterAll(world);
   game::RegisterCarTemplates(world);
-  game::RadialBlurFeature::Install(world);
+  scenes::InstallRadialBlur(world);
   game::AnalyticsManager::AnalyticsActivator::RunBeforeFirstScene(world);
 }
 

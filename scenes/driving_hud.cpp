@@ -1,5 +1,6 @@
 #include "scenes/driving_hud.h"
 
+#include <array>
 #include <string>
 
 #include "engine/core/object.h"
@@ -15,11 +16,45 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_telemetres.h"
 #include "game/vehicle/drive_input_button.h"
+#include "game/vehicle/radial_blur_feature.h"
+#include "scenes/scene_values.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
 
 namespace {
+
+constexpr const char* kValues = "DrivingHud";
+
+glm::vec4 ColorValue(const SceneValues& values, const char* key, const glm::vec4& fallback) {
+  const auto color = values.Get<std::array<float, 4>>(key, {fallback.r, fallback.g, fallback.b, fallback.a});
+  return {color[0], color[1], color[2], color[3]};
+}
+
+// The designer's values of the boost buttons; what the file leaves out keeps the button's default.
+void AuthorBoost(game::DriveInputButton& boost) {
+  const SceneValues values(kValues);
+  boost.useCarNos = values.Get("boost.useCarNos", boost.useCarNos);
+  boost.carNosMax = values.Get("boost.carNosMax", boost.carNosMax);
+  boost.blurOn = values.Get("boost.blurOn", boost.blurOn);
+  boost.blurOff = values.Get("boost.blurOff", boost.blurOff);
+  boost.blurSpeedOn = values.Get("boost.blurSpeedOn", boost.blurSpeedOn);
+  boost.blurSpeedOff = values.Get("boost.blurSpeedOff", boost.blurSpeedOff);
+  boost.samples = values.Get("boost.samples", boost.samples);
+  boost.disableNosEffectOnLow = values.Get("boost.disableNosEffectOnLow", boost.disableNosEffectOnLow);
+  boost.stabilizeNOS = values.Get("boost.stabilizeNOS", boost.stabilizeNOS);
+  boost.boostOnThreshold = values.Get("boost.boostOnThreshold", boost.boostOnThreshold);
+  boost.boostOffThreshold = values.Get("boost.boostOffThreshold", boost.boostOffThreshold);
+  boost.debounceOnSeconds = values.Get("boost.debounceOnSeconds", boost.debounceOnSeconds);
+  boost.debounceOffSeconds = values.Get("boost.debounceOffSeconds", boost.debounceOffSeconds);
+  boost.carResolveTimeout = values.Get("boost.carResolveTimeout", boost.carResolveTimeout);
+  boost.carResolvePeriod = values.Get("boost.carResolvePeriod", boost.carResolvePeriod);
+  boost.nosCapacity = values.Get("boost.nosCapacity", boost.nosCapacity);
+  boost.nosAmount = boost.nosCapacity;
+  boost.nosConsumePerSec = values.Get("boost.nosConsumePerSec", boost.nosConsumePerSec);
+  boost.nosRegenPerSec = values.Get("boost.nosRegenPerSec", boost.nosRegenPerSec);
+  boost.nosEmptyThreshold01 = values.Get("boost.nosEmptyThreshold01", boost.nosEmptyThreshold01);
+}
 
 // A pedal or steering button: pressed and held, never clicked. Only the boost moves the camera
 // and the blur.
@@ -33,6 +68,7 @@ game::DriveInputButton& DriveButton(engine::World& world, engine::Object& parent
 
 game::DriveInputButton& BoostButton(engine::World& world, engine::Object& parent, const std::string& name) {
   game::DriveInputButton& boost = DriveButton(world, parent, name, true);
+  AuthorBoost(boost);
   auto& fill = world.CreateObject("NosFill", &boost.GetObject()).AddComponent<engine::ui::Image>();
   fill.SetFillAmount(1.f);
   boost.nosFillImage = fill;
@@ -77,6 +113,9 @@ engine::Object& BuildDrivingHud(engine::World& world) {
 
   engine::Object& buttons = ui::Panel(world, &canvas, "CarButtons");
   auto& panel = buttons.AddComponent<game::CarControlButtons>();
+  const SceneValues values(kValues);
+  panel._onColor = ColorValue(values, "_onColor", panel._onColor);
+  panel._offColor = ColorValue(values, "_offColor", panel._offColor);
   engine::Object& leftGroup = ui::Panel(world, &buttons, "LeftGroup");
   engine::Object& rightGroup = ui::Panel(world, &buttons, "RightGroup");
   panel.left = leftGroup;
@@ -107,6 +146,15 @@ engine::Object& BuildDrivingHud(engine::World& world) {
   engineSpeed.rpmIndicator = world.CreateObject("Indicator", &rpm).AddComponent<engine::ui::Image>();
   panel.rpm = rpm;
   return canvas;
+}
+
+void InstallRadialBlur(engine::World& world) {
+  game::RadialBlurFeature& blur = game::RadialBlurFeature::Install(world);
+  const SceneValues values(kValues);
+  const auto center = values.Get<std::array<float, 2>>("blur.center", {blur.settings.center.x, blur.settings.center.y});
+  blur.settings.center = {center[0], center[1]};
+  blur.settings.amount = values.Get("blur.amount", blur.settings.amount);
+  blur.settings.samples = values.Get("blur.samples", blur.settings.samples);
 }
 
 }  // namespace scenes

@@ -12,4 +12,8 @@ namespace scenes {
 // engine-speed readouts. Returns the canvas, for the scene's own online pieces.
 engine::Object& BuildDrivingHud(engine::World& world);
 
+// The boost's blur on the world's default renderer, with the designer's centre, amount and
+// samples. Once per world: it outlives the scenes.
+void InstallRadialBlur(engine::World& world);
+
 }  // namespace scenes
