@@ -11,6 +11,9 @@
 #include "game/online/hud/room_chat_system.h"
 #include "owr_scene_fixture.h"
 #include "services/realtime/chat_client.h"
+#include "game/vehicle/drive_input_button.h"
+#include "scenes/driving_hud.h"
+#include "engine/vehicle/car_controller.h"
 
 namespace online_testing {
 namespace {
@@ -170,6 +173,65 @@ TEST_F(RoomHudTest, ACutConnectionComesBackThreeSecondsLaterAndSubscribesAgain) 
     game::RoomChatSystem::OnLostUser.Remove(&listener, &Listener::Lost);
     return true;
   });
+}
+
+}  // namespace
+}  // namespace online_testing
+
+namespace online_testing {
+namespace {
+
+using game::DriveInputButton;
+
+class RoomLayoutTest : public RoomHudTest {
+ protected:
+  bool Shown(int player, const std::string& path) { return World(player).FindByPath(path, true)->ActiveInHierarchy(); }
+};
+
+TEST_F(RoomLayoutTest, ADuelHasGearButtonsAndTheEngineSpeedButNoSteeringButtons) {
+  AddPlayer("Aziz");
+  Alter(1, kDuel, [](engine::World& world, game::OWRManager&) { scenes::BuildDrivingHud(world); });
+  Enter(1, kDuel);
+  Frames(2);
+  for (const char* path : {"DriveCanvas/CarButtons/GearUp", "DriveCanvas/CarButtons/GearDown", "DriveCanvas/Readouts/Rpm"}) {
+    EXPECT_TRUE(Shown(1, path)) << path;
+  }
+  for (const char* path : {"DriveCanvas/CarButtons/LeftGroup", "DriveCanvas/CarButtons/RightGroup",
+                           "DriveCanvas/Controls/Left", "DriveCanvas/Controls/Right", "DriveCanvas/Controls/SteeringWheel"}) {
+    EXPECT_FALSE(Shown(1, path)) << path;
+  }
+  EXPECT_FALSE(Car(1)->AutomaticGear());
+  In(1, [&] {
+    World(1).FindByPath("DriveCanvas/CarButtons/GearUp", true)->GetComponent<engine::ui::Button>()->onClick.Invoke();
+    return true;
+  });
+  EXPECT_EQ(Car(1)->CurrentGear(), 1);
+}
+
+TEST_F(RoomLayoutTest, TheCityHasTheControlGroupsAndNoGearButtons) {
+  EnterCity({"Aziz"});
+  for (const char* path : {"DriveCanvas/CarButtons/LeftGroup", "DriveCanvas/CarButtons/RightGroup", "DriveCanvas/Controls/Left"}) {
+    EXPECT_TRUE(Shown(1, path)) << path;
+  }
+  for (const char* path : {"DriveCanvas/CarButtons/GearUp", "DriveCanvas/CarButtons/GearDown", "DriveCanvas/Readouts/Rpm"}) {
+    EXPECT_FALSE(Shown(1, path)) << path;
+  }
+}
+
+TEST_F(RoomLayoutTest, TheBoostNeverTakesAnotherPlayersCar) {
+  EnterCity({"Aziz", "Bobur"});
+  ASSERT_TRUE(Until([&] { return CopiesOf(2, 1) == 1; }));
+  Seconds(0.5);  // the search's next look
+  auto& boost = *World(1).FindByPath("DriveCanvas/Controls/Boost", true)->GetComponent<DriveInputButton>();
+  EXPECT_EQ(boost.car.Get(), Car(1)) << "found by its search once the car was made";
+  engine::vehicle::CarController* found = nullptr;
+  In(1, [&] {
+    World(1).Destroy(Car(1)->GetObject());
+    return true;
+  });
+  Frames(1);
+  EXPECT_FALSE(In(1, [&] { return boost.TryFindLocalCar(found); })) << "only Bobur's car is left";
+  EXPECT_EQ(boost.car.Get(), nullptr);
 }
 
 }  // namespace
