@@ -105,6 +105,7 @@ engine::Object& BuildDrivingHud(engine::World& world) {
     if (control) control->input = value;
   });
   touch.steeringWheel = wheelControl;
+  touch.steeringWheelNos = BoostButton(world, controls, "WheelBoost");
   // The duel's manual gearbox leaves no room for steering buttons, whatever the scheme.
   touch.hideSteeringControls = [] {
     const game::CarManager* car = game::CarManager::GetLocalActiveCarManager();

@@ -72,6 +72,18 @@ TEST_F(DrivingHudTest, HoldingBoostWidensTheViewAndBlursWhileGasAloneDoesNot) {
   EXPECT_LT(Blur().runtimeAmount, 0.02f);
 }
 
+TEST_F(DrivingHudTest, TheSteeringWheelLayoutBoostsWithItsOwnButton) {
+  Prefs().SetInt("controls", 2);
+  Spawn();
+  Button("WheelBoost").pressing = true;
+  Seconds(1.5);
+  EXPECT_GT(Vehicle().Boost(), 0.9f);
+  EXPECT_EQ(Cam().MaximumFOV(), 88.f);
+  ASSERT_TRUE(Driver().Slide("DriveCanvas/Controls/SteeringWheel", -0.5f).ok);
+  Frames(1);
+  EXPECT_FLOAT_EQ(Vehicle().Steer(), -0.5f);
+}
+
 TEST_F(DrivingHudTest, AtLowQualityTheGaugeDrainsButTheViewStaysAtRest) {
   Spawn();
   game::Settings::Instance()->Data.Quality = game::QualityTypes::Low;
@@ -243,6 +255,8 @@ TEST_F(DrivingHudTest, TheControlsSchemeSetsTheInputModeAndThePreset) {
     const bool wheel = test.mode == MobileInputMode::SteeringWheel;
     EXPECT_EQ(world().FindByPath(std::string(kControls) + "SteeringWheel", true)->ActiveSelf(), wheel);
     EXPECT_EQ(world().FindByPath(std::string(kControls) + "Left", true)->ActiveSelf(), !wheel);
+    EXPECT_EQ(world().FindByPath(std::string(kControls) + "WheelBoost", true)->ActiveSelf(), wheel);
+    EXPECT_EQ(world().FindByPath(std::string(kControls) + "Boost", true)->ActiveSelf(), !wheel);
   }
 }
 
