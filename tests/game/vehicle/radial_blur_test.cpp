@@ -11,6 +11,7 @@
 #include "engine/render/render_pipeline.h"
 #include "game/core/quality_manager.h"
 #include "game/vehicle/radial_blur_feature.h"
+#include "game/vehicle/radial_blur_controller.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -137,6 +138,50 @@ TEST(RadialBlurPixels, AnEdgeSmearsOutwardAndTheCentreStays) {
   EXPECT_EQ(blurred.Pixel(185, 10).r, 0.f) << "inward of it";
   EXPECT_LT(blurred.Pixel(190, 10).r, 1.f) << "the column itself spreads";
   EXPECT_EQ(blurred.Pixel(195, 10).a, 1.f);
+}
+
+}  // namespace
+
+namespace {
+
+using game::RadialBlurController;
+
+TEST_F(RadialBlurTest, TheControllerWithItsDefaultsAndNoFeatureDoesNothing) {
+  auto& controller = world().CreateObject("Blur").AddComponent<RadialBlurController>();
+  controller.pressing = true;
+  Feature().runtimeAmount = 0.3f;
+  Frames(10);
+  EXPECT_FALSE(controller.isInitialized);
+  EXPECT_EQ(Feature().runtimeAmount, 0.3f);
+}
+
+TEST_F(RadialBlurTest, TheControllerEasesInWhilePressedAndOutInItsDisabledScenes) {
+  RadialBlurController* controller = nullptr;
+  {
+    const engine::World::ConstructionBatch batch(world());
+    controller = &world().CreateObject("Blur").AddComponent<RadialBlurController>();
+    controller->radialBlur = &Feature();
+    controller->Cam = engine::render::Camera::Main();
+  }
+  ASSERT_TRUE(controller->isInitialized);
+  controller->SetPressing(true);
+  Seconds(1);
+  EXPECT_NEAR(Feature().runtimeAmount, 0.06f, 0.001f);
+  controller->SetPressing(false);
+  Seconds(1);
+  EXPECT_NEAR(Feature().runtimeAmount, 0.f, 0.001f);
+
+  controller->disabledScenes = {"", "Mode"};
+  world().Scenes().Register("TestMode", [](engine::World&) {});
+  controller->SetPressing(true);
+  Feature().runtimeAmount = 0.5f;
+  Load("TestMode");
+  auto& again = world().CreateObject("Blur").AddComponent<RadialBlurController>();
+  again.radialBlur = &Feature();
+  again.disabledScenes = {"", "Mode"};
+  again.pressing = true;
+  Seconds(1);
+  EXPECT_LT(Feature().runtimeAmount, 0.01f) << "eased out however pressed";
 }
 
 }  // namespace
