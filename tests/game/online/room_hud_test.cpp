@@ -54,6 +54,49 @@ TEST_F(RoomHudTest, EachPlayerSeesTheOthersArrivalAndTheRoomsFill) {
   EXPECT_EQ(Text(2, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (2/16)");
 }
 
+TEST_F(RoomHudTest, APlayerWhoLeavesShowsInTheFillAndTheLeaversLabelKeepsItsLastText) {
+  EnterCity({"Aziz", "Bobur"});
+  std::vector<std::string> lost;
+  struct Listener {
+    std::vector<std::string>* lost;
+    void Lost(const std::string& user) { lost->push_back(user); }
+  } listener{&lost};
+  In(1, [&] {
+    game::RoomChatSystem::OnLostUser.Add(&listener, &Listener::Lost);
+    return true;
+  });
+  ASSERT_TRUE(Send(2, "xayr").ok);
+  Seconds(2.1);
+  const std::string info = "DriveCanvas/GameCanvas/Online/ServerInfo";
+  ASSERT_EQ(Text(2, info), "Room1 (2/16)");
+  const std::string banner = Text(1, "DriveCanvas/GameCanvas/JoinBanner/Text");
+  // Exit, as the pause menu does: the room is left and the garage loaded.
+  ASSERT_TRUE(engine::ui::UiDriver(World(2)).Click("RoomCanvas/Exit").ok);
+  Seconds(2.1);
+  EXPECT_EQ(Text(1, info), "Room1 (1/16)");
+  EXPECT_EQ(Text(1, "DriveCanvas/GameCanvas/JoinBanner/Text"), banner) << "no banner for a leaver";
+  EXPECT_TRUE(Text(1, std::string(kChat) + "Log").ends_with(">Bobur</color>: xayr\n")) << "their lines stay";
+  ASSERT_TRUE(Until([&] { return !lost.empty(); }));
+  EXPECT_EQ(lost, (std::vector<std::string>{"Bobur"}));
+  In(1, [&] {
+    game::RoomChatSystem::OnLostUser.Remove(&listener, &Listener::Lost);
+    return true;
+  });
+}
+
+TEST_F(RoomHudTest, OutOfTheRoomTheLabelStopsAtItsLastText) {
+  EnterCity({"Aziz"});
+  auto& canvas = *World(1).FindObjectOfType<game::GameCanvas>(true);
+  ASSERT_TRUE(canvas.IsShowingServerInfo());
+  In(1, [&] {
+    Client(1).LeaveRoom();
+    return true;
+  });
+  Seconds(2.1);
+  EXPECT_FALSE(canvas.IsShowingServerInfo());
+  EXPECT_EQ(Text(1, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (1/16)");
+}
+
 TEST_F(RoomHudTest, BannerNamesJoinWhileItShowsAndTheHoldRestarts) {
   EnterCity({"Aziz"});
   auto& canvas = *World(1).FindObjectOfType<game::GameCanvas>(true);
