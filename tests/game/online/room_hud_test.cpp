@@ -97,6 +97,22 @@ TEST_F(RoomHudTest, OutOfTheRoomTheLabelStopsAtItsLastText) {
   EXPECT_EQ(Text(1, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (1/16)");
 }
 
+TEST_F(RoomHudTest, ALateArrivalSeesABannerForEveryCarAlreadyThere) {
+  EnterCity({"Aziz", "Bobur", "Dilya"});
+  AddPlayer("Erkin");
+  Enter(4, kCity);
+  const std::string banner = "DriveCanvas/GameCanvas/JoinBanner/Text";
+  ASSERT_TRUE(Until([&] { return Text(4, banner).find("Dilya") != std::string::npos; }));
+  const std::string shown = Text(4, banner);
+  for (const char* name : {"Aziz", "Bobur", "Dilya"}) EXPECT_NE(shown.find(name), std::string::npos) << shown;
+  EXPECT_TRUE(shown.starts_with("Player joined: ")) << shown;
+  for (int player = 1; player <= 3; ++player) {
+    EXPECT_TRUE(Until([&] { return Text(player, banner).find("Erkin") != std::string::npos; })) << player;
+  }
+  Seconds(2.1);
+  EXPECT_EQ(Text(4, "DriveCanvas/GameCanvas/Online/ServerInfo"), "Room1 (4/16)");
+}
+
 TEST_F(RoomHudTest, BannerNamesJoinWhileItShowsAndTheHoldRestarts) {
   EnterCity({"Aziz"});
   auto& canvas = *World(1).FindObjectOfType<game::GameCanvas>(true);
@@ -207,7 +223,15 @@ TEST_F(RoomHudTest, ACutConnectionComesBackThreeSecondsLaterAndSubscribesAgain) 
 
   Seconds(2.8);
   EXPECT_FALSE(Chat(1)._subscribedToRoomChannel);
-  Seconds(0.4);
+  // The new client is connected a frame before the room's channel is confirmed.
+  ASSERT_TRUE(Until([&] { return Chat(1).Client()->CanChat(); }));
+  ASSERT_FALSE(Chat(1)._subscribedToRoomChannel);
+  ASSERT_TRUE(Send(1, "early").ok);
+  EXPECT_EQ(LogCount(1, "Not subscribed to chat channel yet."), 1U);
+  EXPECT_EQ(World(1).FindByPath(std::string(kChat) + "Panel/Input", true)->GetComponent<engine::ui::InputField>()->Text(),
+            "early")
+      << "kept";
+  Frames(2);
   EXPECT_TRUE(Chat(1)._subscribedToRoomChannel);
   ASSERT_TRUE(Send(1, "back").ok);
   Frames(2);
