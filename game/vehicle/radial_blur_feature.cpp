@@ -1,6 +1,7 @@
 #include "game/vehicle/radial_blur_feature.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "game/online/hud/room_chat_system.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <fmt/format.h>
 
