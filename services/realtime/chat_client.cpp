@@ -106,4 +106,10 @@ bool ChatClient::TryGetChannel(const std::string& name, const ChatChannel*& chan
   return channel != nullptr;
 }
 
+std::vector<std::string> ChatClient::ChannelNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, channel] : channels_) names.push_back(name);
+  return names;
+}
+
 }  // namespace services

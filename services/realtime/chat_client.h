@@ -76,6 +76,7 @@ class ChatClient {
   // Refused (false) unless connected and subscribed to the channel.
   bool PublishMessage(const std::string& channelName, const std::string& message);
   [[nodiscard]] bool TryGetChannel(const std::string& name, const ChatChannel*& channel) const;
+  [[nodiscard]] std::vector<std::string> ChannelNames() const;
 
  private:
   friend class LocalChatService;
