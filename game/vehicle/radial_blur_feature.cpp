@@ -56,6 +56,20 @@ void BlurRow(Pixel4* __restrict row, const Pixel4* const* reads, const int* colu
   }
 }
 
+// The phone's six samples, summed as a tree so the adds need not wait for one another.
+void BlurRowOfSix(Pixel4* __restrict row, const Pixel4* const* reads, const int* columns, int width, Pixel4 weights) {
+  const Pixel4* r0 = reads[0];
+  const Pixel4* r1 = reads[1];
+  const Pixel4* r2 = reads[2];
+  const Pixel4* r3 = reads[3];
+  const Pixel4* r4 = reads[4];
+  const Pixel4* r5 = reads[5];
+  for (int x = 0; x < width; ++x) {
+    const int* c = columns + static_cast<std::ptrdiff_t>(x) * 6;
+    row[x] = ((r0[c[0]] + r1[c[1]]) + (r2[c[2]] + r3[c[3]]) + (r4[c[4]] + r5[c[5]])) * weights;
+  }
+}
+
 }  // namespace
 
 void RadialBlur(const engine::render::FrameBuffer& source, engine::render::FrameBuffer& target, const glm::vec2& center,
@@ -93,7 +107,11 @@ void RadialBlur(const engine::render::FrameBuffer& source, engine::render::Frame
       reads[static_cast<std::size_t>(i)] = in + static_cast<std::ptrdiff_t>(from) * width;
     }
     Pixel4* row = out + static_cast<std::ptrdiff_t>(y) * width;
-    BlurRow(row, reads.data(), columns.data(), width, samples, weights);
+    if (samples == 6) {
+      BlurRowOfSix(row, reads.data(), columns.data(), width, weights);
+    } else {
+      BlurRow(row, reads.data(), columns.data(), width, samples, weights);
+    }
   }
 }
 

@@ -129,15 +129,17 @@ TEST(RadialBlurPixels, AnEdgeSmearsOutwardAndTheCentreStays) {
   FrameBuffer image(201, 21, {0, 0, 0, 1});
   for (int y = 0; y < image.Height(); ++y) image.SetPixel(190, y, {1, 1, 1, 1});
   image.SetPixel(100, 10, {0, 1, 0, 1});
-  FrameBuffer blurred;
-  game::RadialBlur(image, blurred, {0.5f, 0.5f}, 1.f, 12);
-
-  ASSERT_EQ(blurred.Width(), 201);
-  EXPECT_EQ(blurred.Pixel(100, 10), Color(0, 1, 0, 1)) << "the centre";
-  EXPECT_GT(blurred.Pixel(195, 10).r, 0.f) << "outward of the column";
-  EXPECT_EQ(blurred.Pixel(185, 10).r, 0.f) << "inward of it";
-  EXPECT_LT(blurred.Pixel(190, 10).r, 1.f) << "the column itself spreads";
-  EXPECT_EQ(blurred.Pixel(195, 10).a, 1.f);
+  // 6 samples as on a phone, 12 as authored.
+  for (const int samples : {6, 12}) {
+    FrameBuffer blurred;
+    game::RadialBlur(image, blurred, {0.5f, 0.5f}, 1.f, samples);
+    ASSERT_EQ(blurred.Width(), 201);
+    EXPECT_EQ(blurred.Pixel(100, 10), Color(0, 1, 0, 1)) << "the centre, " << samples;
+    EXPECT_GT(blurred.Pixel(192, 10).r, 0.f) << "outward of the column, " << samples;
+    EXPECT_EQ(blurred.Pixel(185, 10).r, 0.f) << "inward of it, " << samples;
+    EXPECT_NEAR(blurred.Pixel(190, 10).r, 1.f / static_cast<float>(samples), 1e-6f) << "only its own sample, " << samples;
+    EXPECT_EQ(blurred.Pixel(195, 10).a, 1.f);
+  }
 }
 
 }  // namespace
