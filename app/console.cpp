@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/chat_command.h"
 #include "app/command_line.h"
 #include "app/content.h"
 #include "engine/core/parse_number.h"
@@ -231,6 +232,8 @@ std::string Console::Help() {
          "                           players, networked objects and the region's rooms\n"
          "  room set KEY=VALUE... [player=N]\n"
          "                           this player's link: latency=MS, jitter=MS, loss=PERCENT\n"
+         "  chat                     the room chat as this player sees it: state, user, channels\n"
+         "  chat set connected=no    cut this player's chat connection (it comes back 3 s later)\n"
          "  ads                      the ad stand-in: kinds started, loaded, on screen, counters, answers\n"
          "                           and every call it was asked\n"
          "  ads set KEY=VALUE... [player=N]\n"
@@ -404,6 +407,10 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
   } else if (command == "room") {
     Room(args);
+  } else if (command == "chat") {
+    std::string error;
+    if (!ChatCommand(world, *rooms_, args, out_, &error)) return Refuse(error);
+    if (!args.empty()) StepAll(kFrame);
   } else if (command == "ads") {
     Ads(args);
   } else if (command == "analytics") {

@@ -1,11 +1,12 @@
 #include "app/content.h"
 
-#include "game/core/analytics_manager.h"
 #include "engine/core/world.h"
+#include "game/core/analytics_manager.h"
+#include "game/online/world/world_templates.h"
+#include "game/vehicle/car_templates.h"
+#include "scenes/driving_hud.h"
 #include "scenes/scenes.h"
 #include "services/storage/storage.h"
-#include "game/vehicle/car_templates.h"
-#include "game/online/world/world_templates.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ void InstallContent(engine::World& world) {
   scenes::RegisterAll(world);
   game::RegisterCarTemplates(world);
   game::RegisterWorldTemplates(world);
+  scenes::InstallRadialBlur(world);
   game::AnalyticsManager::AnalyticsActivator::RunBeforeFirstScene(world);
 }
 

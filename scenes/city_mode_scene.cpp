@@ -6,8 +6,10 @@
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
 #include "scenes/day_night_builder.h"
+#include "scenes/driving_hud.h"
 #include "scenes/mini_map_builder.h"
 #include "scenes/online_scene.h"
+#include "scenes/room_hud.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -21,6 +23,7 @@ void BuildCityModeScene(engine::World& world) {
   engine::Object& canvas = *world.FindByPath("RoomCanvas", true);
   ui::Label(world, &canvas, "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);
   BuildDayNight(world, city, *world.FindByPath("Sun", true), canvas);
+  BuildRoomHud(world, BuildDrivingHud(world), true, true);
 }
 
 }  // namespace scenes

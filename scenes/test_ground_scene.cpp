@@ -13,6 +13,8 @@
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/vehicle/car_templates.h"
+#include "scenes/driving_hud.h"
+#include "scenes/room_hud.h"
 
 namespace scenes {
 
@@ -34,6 +36,9 @@ void BuildTestGroundScene(engine::World& world) {
   camera.SetTag(engine::render::Camera::kMainCameraTag);
   camera.AddComponent<engine::render::Camera>();
   auto& chase = camera.AddComponent<engine::vehicle::ChaseCamera>();
+  // Before the car, as in the driving scenes where the car is spawned into a running screen: the
+  // car's own handling preset comes after the controls' one.
+  BuildRoomHud(world, BuildDrivingHud(world), false, false);
 
   const std::string cobalt(game::GlobalGameConstants::CobaltName);
   std::string selected = game::PlayerPrefsManager::GetString(std::string(game::GlobalGameConstants::SelectedCarKey), cobalt);

@@ -51,7 +51,7 @@ CarInputs TouchInput::ReadInputs() const {
   inputs.throttle = std::clamp(Read(gas), 0.f, 1.f);
   inputs.brake = std::clamp(Read(brake), 0.f, 1.f);
   inputs.handbrake = std::clamp(Read(handbrake), 0.f, 1.f);
-  inputs.boost = std::clamp(Read(nos), 0.f, 1.f);
+  inputs.boost = std::clamp(std::max(Read(nos), Read(steeringWheelNos)), 0.f, 1.f);
   const float buttons = std::clamp(Read(right), 0.f, 1.f) - std::clamp(Read(left), 0.f, 1.f);
   inputs.steer = InputMode() == MobileInputMode::SteeringWheel ? std::clamp(Read(steeringWheel), -1.f, 1.f) : buttons;
   return inputs;
@@ -63,6 +63,9 @@ void TouchInput::ShowControls() {
   Show(left, !hidden && !wheel);
   Show(right, !hidden && !wheel);
   Show(steeringWheel, !hidden && wheel);
+  // Each layout has its own boost button.
+  if (steeringWheelNos) Show(nos, !wheel);
+  Show(steeringWheelNos, wheel);
 }
 
 void TouchInput::OnEnable() { ShowControls(); }

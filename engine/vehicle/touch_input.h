@@ -35,6 +35,9 @@ class TouchInput : public Component {
   Ref<TouchControl> handbrake;
   Ref<TouchControl> nos;
   Ref<TouchControl> steeringWheel;
+  // The steering-wheel layout's own boost, shown and hidden with the wheel; the boost is the
+  // stronger of the two.
+  Ref<TouchControl> steeringWheelNos;
 
   // While this says yes the steering buttons and the wheel stay hidden (the game's duel rule);
   // otherwise the input mode shows either the buttons or the wheel. Asked at enable and every frame.

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "services/realtime/local_chat_service.h"
 #include "services/realtime/realtime_config.h"
 #include "services/realtime/room_types.h"
 
@@ -46,6 +47,8 @@ class LocalRoomService {
   // The timestamp's reading at service time 0.
   void SetStartOffset(std::int32_t offset) { startOffset_ = offset; }
   [[nodiscard]] const RealtimeConfig& Config() const { return config_; }
+  // The text chat of the same process, beside the rooms.
+  [[nodiscard]] LocalChatService& Chat() { return chat_; }
 
   void SetDefaultConditions(const NetworkConditions& conditions);
   void SetConditions(const RoomClient& client, const NetworkConditions& conditions);
@@ -162,6 +165,7 @@ class LocalRoomService {
   [[nodiscard]] bool Lost(const Link& link);
 
   RealtimeConfig config_;
+  LocalChatService chat_;
   Options options_;
   std::mt19937_64 random_;
   std::int64_t nowMicros_ = 0;  // whole microseconds, so frames add up without drift

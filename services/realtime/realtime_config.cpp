@@ -37,6 +37,8 @@ RealtimeConfig RealtimeConfig::Load() {
     }
     config.regions = json.at("regions").get<std::vector<std::string>>();
     config.bestRegion = json.at("bestRegion").get<std::string>();
+    config.chatAppId = json.at("chat").at("appId").get<std::string>();
+    config.chatAppVersion = json.at("chat").at("appVersion").get<std::string>();
     if (config.apps.empty() || !config.HasRegion(config.bestRegion)) throw std::runtime_error("no apps or best region");
     if (!config.fixedRegion.empty() && !config.HasRegion(config.fixedRegion)) throw std::runtime_error("unknown fixed region");
     return config;

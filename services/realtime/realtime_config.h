@@ -22,6 +22,9 @@ struct RealtimeConfig {
   std::vector<App> apps;
   std::vector<std::string> regions;
   std::string bestRegion;
+  // The chat service's application beside the rooms'.
+  std::string chatAppId;
+  std::string chatAppVersion;
 
   [[nodiscard]] const App* FindApp(const std::string& id) const;
   [[nodiscard]] bool HasRegion(const std::string& region) const;

@@ -254,6 +254,7 @@ TEST_F(CarTest, TheNosFlameBurnsWhileTheNosButtonIsHeld) {
   Boot();
   Levels("Cobalt").NosLevel = 1;
   Spawn();
+  world().FindByPath("DriveCanvas/Controls", true)->SetActive(false);  // this test's layer alone
   engine::Object& controls = world().CreateObject("Controls");
   auto& touch = controls.AddComponent<engine::vehicle::TouchInput>();
   auto& nos = world().CreateObject("NOS", &controls).AddComponent<engine::vehicle::TouchControl>();
