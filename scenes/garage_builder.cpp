@@ -22,6 +22,7 @@
 #include "game/vehicle/car_templates.h"
 #include "scenes/main_scene.h"
 #include "scenes/scene_values.h"
+#include "scenes/tuning_builder.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -181,6 +182,7 @@ void BuildGarage(engine::World& world) {
   auto& money = world.CreateObject("Money", &canvas).AddComponent<MoneyLabelStandIn>();
   money.label = ui::Label(world, &money.GetObject(), "Amount", "");
   BuildCarPanel(world, canvas, selector);
+  BuildTuning(world, canvas);
 }
 
 }  // namespace scenes

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/audio_log.h"
+#include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_driver.h"
 #include "engine/vehicle/car_controller.h"
@@ -87,6 +88,43 @@ class GarageTest : public GameTest {
 
  private:
   engine::World& world_ref() const { return const_cast<GarageTest*>(this)->world(); }
+};
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+inline constexpr const char* kTuning = "GarageCanvas/Tuning/";
+inline constexpr const char* kWindows = "GarageCanvas/Tuning/Windows/";
+
+// In the garage with tuning mode on.
+class TuningTest : public GarageTest {
+ protected:
+  void EnterTuning() {
+    ASSERT_TRUE(Click(std::string(kTuning) + "Enter").ok);
+    Seconds(0.3);
+  }
+  // Opens a category of the bar ("Spoilers") or of the wheel bar ("Wheels/Model").
+  void Open(const std::string& category) {
+    const std::size_t slash = category.find('/');
+    if (slash == std::string::npos) {
+      ASSERT_TRUE(Click(std::string(kTuning) + "Categories/" + category).ok) << category;
+    } else {
+      ASSERT_TRUE(Click(std::string(kTuning) + "Categories/" + category.substr(0, slash)).ok);
+      Seconds(0.3);
+      ASSERT_TRUE(Click(std::string(kWindows) + "WheelsWindow/" + category.substr(slash + 1)).ok) << category;
+    }
+    Seconds(0.3);
+  }
+  game::CarManager& Car() {
+    auto* vehicle = engine::vehicle::VehicleManager::ActivePlayerVehicle(world());
+    return *vehicle->GetObject().GetComponent<game::CarManager>();
+  }
+  [[nodiscard]] bool WindowShown(const std::string& window) const {
+    const engine::Object* object = const_cast<TuningTest*>(this)->world().Find(std::string(kWindows) + window);
+    const auto* group = object != nullptr ? object->GetComponent<engine::ui::PanelGroup>() : nullptr;
+    return group != nullptr && group->Alpha() > 0.F;
+  }
 };
 
 }  // namespace testing_support
