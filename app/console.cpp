@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "app/car_report.h"
 #include "app/command_line.h"
 #include "app/content.h"
 #include "engine/core/parse_number.h"
@@ -224,6 +225,8 @@ std::string Console::Help() {
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
          "  screenshot FILE          save what the main camera sees as a PNG\n"
+         "  car                      the player's car as shown: parts, paint, tint, wheels, plate,\n"
+         "                           suspension, top speed and torque\n"
          "  room                     the room service as this player sees it: connection, lobby, room,\n"
          "                           players, networked objects and the region's rooms\n"
          "  room set KEY=VALUE... [player=N]\n"
@@ -391,6 +394,8 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     const auto png = engine::render::EncodePng(screen, &error);
     if (!png || !services::WriteFileAtomically(args[0], *png, &error)) return Refuse("no screenshot: " + error);
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
+  } else if (command == "car") {
+    if (need(0, "car")) out_ << DescribeActiveCar(world);
   } else if (command == "room") {
     Room(args);
   } else if (command == "ads") {
