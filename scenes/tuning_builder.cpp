@@ -22,6 +22,7 @@
 #include "game/garage/wheels_form_tuning_window.h"
 #include "game/garage/wheels_tuning_categories_window.h"
 #include "scenes/tuning_windows_builder.h"
+#include "scenes/tuning_window_panel.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -30,24 +31,9 @@ namespace {
 
 using game::TuningTypes;
 
-// A window hidden until its category opens it; its close button hides it.
-template <class Window>
-Window& WindowPanel(engine::World& world, engine::Object& parent, const std::string& name) {
-  auto& group = ui::FadingPanel(world, &parent, name, 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
-  auto& window = group.GetObject().AddComponent<Window>();
-  window._canvasGroup = group;
-  const engine::Ref<Window> ref(window);
-  ui::Button(world, &group.GetObject(), "Close", "garage.close", "", [ref] {
-    if (ref) ref->Hide();
-  });
-  return window;
-}
-
 template <class Window>
 Window& OptionWindow(engine::World& world, engine::Object& parent, const std::string& name) {
-  Window& window = WindowPanel<Window>(world, parent, name);
+  Window& window = TuningWindowPanel<Window>(world, parent, name);
   engine::Object& object = window.GetObject();
   for (std::size_t i = 0; i < game::CarTuningData::OptionCount; ++i) {
     auto& button = ui::Button(world, &object, "Option" + std::to_string(i), "", "Option " + std::to_string(i), nullptr);
@@ -86,7 +72,7 @@ game::TuningCategoryButton Entry(engine::World& world, engine::Object& bar, cons
 }
 
 game::WheelsTuningCategoriesWindow& BuildWheels(engine::World& world, engine::Object& parent) {
-  auto& wheels = WindowPanel<game::WheelsTuningCategoriesWindow>(world, parent, "WheelsWindow");
+  auto& wheels = TuningWindowPanel<game::WheelsTuningCategoriesWindow>(world, parent, "WheelsWindow");
   engine::Object& object = wheels.GetObject();
   auto& model = OptionWindow<game::WheelsFormTuningWindow>(world, parent, "WheelModelWindow");
   const TuningWindows windows = BuildWheelValueWindows(world, parent);

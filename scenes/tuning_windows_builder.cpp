@@ -22,26 +22,12 @@
 #include "scenes/main_scene.h"
 #include "scenes/plate_window_builder.h"
 #include "scenes/scene_values.h"
+#include "scenes/tuning_window_panel.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
 
 namespace {
-
-// A window hidden until its category opens it; its close button hides it.
-template <class Window>
-Window& WindowPanel(engine::World& world, engine::Object& parent, const std::string& name) {
-  auto& group = ui::FadingPanel(world, &parent, name, 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
-  auto& window = group.GetObject().AddComponent<Window>();
-  window._canvasGroup = group;
-  const engine::Ref<Window> ref(window);
-  ui::Button(world, &group.GetObject(), "Close", "garage.close", "", [ref] {
-    if (ref) ref->Hide();
-  });
-  return window;
-}
 
 engine::ui::Slider& Slider(engine::World& world, engine::Object& parent, const std::string& name,
                            std::pair<float, float> range) {
@@ -64,7 +50,7 @@ engine::ui::Button& SaveButton(engine::World& world, engine::Object& window, eng
 template <class Window>
 game::TuningWindow* Painting(engine::World& world, engine::Object& parent, const std::string& name,
                              const SceneValues& values) {
-  auto& window = WindowPanel<Window>(world, parent, name);
+  auto& window = TuningWindowPanel<Window>(world, parent, name);
   engine::Object& object = window.GetObject();
   window._picker = world.CreateObject("Picker", &object).AddComponent<engine::ui::ColorPicker>();
   window._smoothnessSlider = Slider(world, object, "Smoothness", Range(values, "_smoothnessRange", {0.F, 1.F}));
@@ -74,7 +60,7 @@ game::TuningWindow* Painting(engine::World& world, engine::Object& parent, const
 }
 
 game::TuningWindow* Suspension(engine::World& world, engine::Object& parent, const SceneValues& values) {
-  auto& window = WindowPanel<game::SuspensionTuningWindow>(world, parent, "SuspensionWindow");
+  auto& window = TuningWindowPanel<game::SuspensionTuningWindow>(world, parent, "SuspensionWindow");
   engine::Object& object = window.GetObject();
   const auto height = Range(values, "_heightRange", {0.F, 0.5F});
   const auto camber = Range(values, "_camberRange", {-45.F, 45.F});
@@ -96,7 +82,7 @@ game::TuningWindow* Suspension(engine::World& world, engine::Object& parent, con
 template <class Window>
 game::TuningWindow* Upgrades(engine::World& world, engine::Object& parent, const std::string& name,
                              const std::vector<std::pair<std::string, std::string>>& upgrades) {
-  auto& window = WindowPanel<Window>(world, parent, name);
+  auto& window = TuningWindowPanel<Window>(world, parent, name);
   engine::Object& object = window.GetObject();
   for (const auto& [child, key] : upgrades) {
     engine::ui::Button& button = ui::Button(world, &object, child, key, "", nullptr);
@@ -132,11 +118,11 @@ TuningWindows BuildValueWindows(engine::World& world, engine::Object& parent) {
 TuningWindows BuildWheelValueWindows(engine::World& world, engine::Object& parent) {
   const SceneValues values(kMain);
   TuningWindows windows;
-  auto& color = WindowPanel<game::WheelsColorTuningWindow>(world, parent, "WheelColourWindow");
+  auto& color = TuningWindowPanel<game::WheelsColorTuningWindow>(world, parent, "WheelColourWindow");
   color._picker = world.CreateObject("Picker", &color.GetObject()).AddComponent<engine::ui::ColorPicker>();
   color._saveButton = SaveButton(world, color.GetObject(), color._saveButtonPrice);
   windows.wheelColor = &color;
-  auto& size = WindowPanel<game::WheelsSizeTuningWindow>(world, parent, "WheelSizeWindow");
+  auto& size = TuningWindowPanel<game::WheelsSizeTuningWindow>(world, parent, "WheelSizeWindow");
   size._slider = Slider(world, size.GetObject(), "Size", Range(values, "_wheelSizeRange", {0.F, 100.F}));
   size._saveButton = SaveButton(world, size.GetObject(), size._saveButtonPrice);
   windows.wheelSize = &size;
