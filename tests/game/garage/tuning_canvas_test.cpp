@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,34 @@ TEST_F(TuningCanvasTest, TheSelectedCarGreysTheCategoriesItHasNoPartsFor) {
   EnterTuning();
   EXPECT_EQ(UsableEntries().size(), 12u);
 }
+
+struct GreyCase {
+  const char* car;
+  std::vector<int> usable;
+};
+
+class GreyingTest : public TuningCanvasTest, public ::testing::WithParamInterface<GreyCase> {};
+
+TEST_P(GreyingTest, EachRowGreysItsCategories) {
+  Seed(1000, {"Cobalt"}, "Cobalt");
+  EnterGarage();
+  storage().Prefs().SetString("selectedCar", GetParam().car);
+  world().FindObjectOfType<game::TuningCategoriesPanel>()->CheckForDisable();
+  EXPECT_EQ(UsableEntries(), GetParam().usable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, GreyingTest,
+    ::testing::Values(GreyCase{"L9", {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+                      GreyCase{"Sprinter Tow", {0, 1, 2, 6, 7, 8, 9, 10, 11}},
+                      GreyCase{"Buggy", {1, 2, 3, 4, 5, 7, 8, 9, 10, 11}},
+                      GreyCase{"BMWM3GTR", {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+                      GreyCase{"bmwm3gtr", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}),
+    [](const ::testing::TestParamInfo<GreyCase>& param) {
+      std::string name;
+      for (const char c : std::string(param.param.car)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name + std::to_string(param.index);
+    });
 
 TEST_F(TuningCanvasTest, LeavingTuningGivesTheCarouselItsButtonsBack) {
   Seed(1000, {"Cobalt", "Spark"}, "Cobalt");
