@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/car_report.h"
 #include "app/chat_command.h"
 #include "app/command_line.h"
 #include "app/content.h"
@@ -228,6 +229,8 @@ std::string Console::Help() {
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
          "  screenshot FILE          save what the main camera sees as a PNG\n"
+         "  car                      the player's car as shown: parts, paint, tint, wheels, plate,\n"
+         "                           suspension, top speed and torque\n"
          "  room                     the room service as this player sees it: connection, lobby, room,\n"
          "                           players, networked objects and the region's rooms\n"
          "  room set KEY=VALUE... [player=N]\n"
@@ -405,6 +408,8 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     const auto png = engine::render::EncodePng(screen, &error);
     if (!png || !services::WriteFileAtomically(args[0], *png, &error)) return Refuse("no screenshot: " + error);
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
+  } else if (command == "car") {
+    if (need(0, "car")) out_ << DescribeActiveCar(world);
   } else if (command == "room") {
     Room(args);
   } else if (command == "chat") {

@@ -6,20 +6,14 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
-#include "engine/vehicle/car_controller.h"
-#include "engine/vehicle/vehicle_manager.h"
-#include "game/core/global_game_constants.h"
-#include "game/core/player_prefs_manager.h"
 #include "game/garage/choose_game_mode_panel.h"
 #include "game/online/lobby/mp_window_lobby.h"
 #include "game/online/lobby/room_object_info.h"
 #include "game/vehicle/car_manager.h"
-#include "game/vehicle/car_templates.h"
 #include "scenes/main_scene.h"
 #include "scenes/scene_values.h"
 #include "scenes/ui_builders.h"
@@ -27,30 +21,6 @@
 namespace scenes {
 
 namespace {
-
-constexpr glm::vec3 kStandSize{8.F, 1.F, 8.F};
-constexpr glm::vec3 kCarOnStand{0.F, 0.6F, 0.F};
-
-// The car of "selectedCar" on show, parked: the menus ask it for the current car, its tier and id.
-void BuildStandCar(engine::World& world) {
-  engine::Object& stand = world.CreateObject("Stand");
-  stand.GetTransform().SetPosition({0.F, -0.5F, 0.F});
-  stand.AddComponent<engine::physics::BoxCollider>().SetSize(kStandSize);
-
-  const std::string cobalt(game::GlobalGameConstants::CobaltName);
-  std::string selected =
-      game::PlayerPrefsManager::GetString(std::string(game::GlobalGameConstants::SelectedCarKey), cobalt);
-  if (!world.GetResources().Has(game::CarTemplatePath(selected))) {
-    engine::LogWarning("[Main] No car \"" + selected + "\"; showing " + cobalt);
-    selected = cobalt;
-  }
-  engine::Object* car =
-      world.GetResources().Instantiate(game::CarTemplatePath(selected), kCarOnStand, glm::quat(1, 0, 0, 0));
-  auto* vehicle = car != nullptr ? car->GetComponent<engine::vehicle::CarController>() : nullptr;
-  if (vehicle == nullptr) return;
-  vehicle->SetCanControl(false);
-  engine::vehicle::VehicleManager::SetActivePlayerVehicle(vehicle);
-}
 
 engine::Object& BuildRoomEntry(engine::World& world) {
   engine::Object& entry = world.CreateObject("Entry");
@@ -140,7 +110,6 @@ void BuildModeRow(engine::World& world, game::MPWindowLobby& lobby) {
 }  // namespace
 
 void BuildLobby(engine::World& world) {
-  BuildStandCar(world);
   engine::Object& canvas = ui::Panel(world, nullptr, "LobbyCanvas");
   game::MPWindowLobby& lobby = BuildLobbyWindow(world, canvas);
   BuildSearchPanel(world, canvas, lobby);

@@ -10,15 +10,13 @@
 #include "game/online/net/region_selector.h"
 #include "services/storage/storage.h"
 #include "scenes/ad_pause_builder.h"
-#include "scenes/garage_entry_stand_in.h"
+#include "scenes/garage_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
 
-// The garage is built with its own systems; until then the scene holds the server choice and the
-// menu's region dropdown.
 void BuildMainScene(engine::World& world) {
   // First of the scene's objects, so the room settings hold the choice before anything connects.
   auto& selector = world.CreateObject("RegionSelector").AddComponent<game::RegionSelector>();
@@ -44,9 +42,10 @@ void BuildMainScene(engine::World& world) {
     }
   });
 
+  // The garage first: the lobby and the menus ask the car on show for the current car.
+  BuildGarage(world);
   BuildLobby(world);
   BuildAdPause(world);
-  AddGarageEntryStandIn(world);
 }
 
 }  // namespace scenes

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_driver.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -10,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
@@ -75,6 +78,31 @@ std::string Quote(std::string_view text) {
 
 std::string Locked(bool usable) { return usable ? "" : " [not interactable]"; }
 
+// "RRGGBBAA", each channel to 8 bits.
+std::string Hex(const glm::vec4& color) {
+  std::string text;
+  for (int channel = 0; channel < 4; ++channel) {
+    text += fmt::format("{:02X}", static_cast<int>(std::lround(std::clamp(color[channel], 0.F, 1.F) * 255.F)));
+  }
+  return text;
+}
+
+// "RRGGBB" (opaque) or "RRGGBBAA", hex digits in either case.
+std::optional<glm::vec4> ParseHex(std::string_view text) {
+  if (text.size() != 6 && text.size() != 8) return std::nullopt;
+  glm::vec4 color{0, 0, 0, 1};
+  for (std::size_t channel = 0; channel * 2 < text.size(); ++channel) {
+    int value = 0;
+    for (const char c : text.substr(channel * 2, 2)) {
+      const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (digit < 0) return std::nullopt;
+      value = value * 16 + digit;
+    }
+    color[static_cast<int>(channel)] = static_cast<float>(value) / 255.F;
+  }
+  return color;
+}
+
 void DescribeObject(const Object& object, std::vector<std::string>& lines) {
   const std::string path = object.Path();
   const bool groupsAllow = IsInteractable(object);
@@ -105,6 +133,9 @@ void DescribeObject(const Object& object, std::vector<std::string>& lines) {
   }
   for (const InputField* field : object.GetComponents<InputField>()) {
     lines.push_back(fmt::format("input {} {}{}", path, Quote(field->Text()), Locked(usable(*field))));
+  }
+  for (const ColorPicker* picker : object.GetComponents<ColorPicker>()) {
+    lines.push_back(fmt::format("picker {} {}{}", path, Hex(picker->Color()), Locked(groupsAllow && picker->Enabled())));
   }
   for (const Dropdown* dropdown : object.GetComponents<Dropdown>()) {
     lines.push_back(fmt::format("dropdown {} {} (item {} of {}){}", path, Quote(dropdown->CaptionText()),
@@ -188,6 +219,17 @@ UiResult UiDriver::Click(std::string_view path) {
 UiResult UiDriver::Type(std::string_view path, const std::string& text) {
   const World::Scope scope(world_);
   Target target = Reach(path);
+  // A colour picker takes its colour typed in hex.
+  if (target.refusal.empty() && target.object->GetComponent<InputField>() == nullptr) {
+    if (const Ref<ColorPicker> picker = target.object->GetComponent<ColorPicker>()) {
+      if (!IsInteractable(*target.object) || !picker->Enabled()) return Refuse("not interactable: " + target.path);
+      const std::optional<glm::vec4> color = ParseHex(text);
+      if (!color) return Refuse("bad value: " + text + " for " + target.path + " (RRGGBB or RRGGBBAA)");
+      picker->SetColor(*color);
+      if (!picker) return Done("typed: " + target.path + " (the picker is gone)");
+      return Done("typed: " + target.path + " " + Hex(picker->Color()));
+    }
+  }
   const Ref<InputField> field = target.Use<InputField>("an input field");
   if (!field) return Refuse(target.refusal);
   // Typed text ends up in preferences and save files, which must stay readable.

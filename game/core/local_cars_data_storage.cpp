@@ -28,9 +28,9 @@ void LocalCarsDataStorage::OnEnable() {
   engine::tween::DelayedCall(ReloadDelay, [this] { Load(); }, true).SetTarget(*this);
 }
 
-void LocalCarsDataStorage::BuyCar(const std::string& carName) {
+bool LocalCarsDataStorage::BuyCar(const std::string& carName) {
   _cars.cars.push_back(PurchasedCar{carName, {}});
-  Save();
+  const bool saved = Save();
   if (carName != GlobalGameConstants::CobaltName) OnBuyCar.Raise();
   // These two come with an extra light chosen for them.
   if (carName == "Sheriff") {
@@ -38,6 +38,13 @@ void LocalCarsDataStorage::BuyCar(const std::string& carName) {
   } else if (carName == "Sprinter Tow") {
     PlayerPrefsManager::SaveInt(GlobalGameConstants::CarKey(carName, GlobalGameConstants::FlashlightIndex), 2);
   }
+  return saved;
+}
+
+void LocalCarsDataStorage::TakeBackCar(const std::string& carName) {
+  if (_cars.cars.empty() || _cars.cars.back().carName != carName) return;
+  _cars.cars.pop_back();
+  Save();
 }
 
 bool LocalCarsDataStorage::Save() {

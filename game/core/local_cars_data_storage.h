@@ -22,7 +22,10 @@ class LocalCarsDataStorage : public SingletonBehaviour<LocalCarsDataStorage> {
 
   [[nodiscard]] const CarsData& Cars() const { return _cars; }
   // Adds the car and saves. Owning it already is the caller's test: a second call adds it again.
-  void BuyCar(const std::string& carName);
+  // False when the owned cars could not be written; the car stays in memory for a later save.
+  bool BuyCar(const std::string& carName);
+  // Undoes the last BuyCar of this car, for a purchase that could not be completed.
+  void TakeBackCar(const std::string& carName);
   // The stored record replaces the live one (an empty list when there is none). One that cannot
   // be read leaves the live record as it is and is kept aside beside the save file.
   void Load();

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/static_event.h"
+#include "game/garage/upgrade_tuning_window.h"
 
 namespace game {
 
-class ControlTuningWindow : public engine::Component {
+// Handling.
+class ControlTuningWindow : public UpgradeTuningWindow {
  public:
   static inline const engine::StaticEvent<> OnNotEnoughMoney;
+
+  ControlTuningWindow();
 };
 
 }  // namespace game

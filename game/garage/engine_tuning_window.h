@@ -1,13 +1,16 @@
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/static_event.h"
+#include "game/garage/upgrade_tuning_window.h"
 
 namespace game {
 
-class EngineTuningWindow : public engine::Component {
+// Top speed, acceleration, brakes and the one-step NOS.
+class EngineTuningWindow : public UpgradeTuningWindow {
  public:
   static inline const engine::StaticEvent<> OnNotEnoughMoney;
+
+  EngineTuningWindow();
 };
 
 }  // namespace game

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "engine/core/component.h"
 #include "engine/core/color.h"
 #include "engine/core/static_event.h"
+#include "game/garage/painting_tuning_window.h"
 
 namespace game {
 
-class WindowPaintTuningWindow : public engine::Component {
+class WindowPaintTuningWindow : public PaintingTuningWindow {
  public:
   // Colour, smoothness, metallic.
   static inline const engine::StaticEvent<const engine::Color&, float, float> OnPreviewPaiting;
@@ -14,6 +14,8 @@ class WindowPaintTuningWindow : public engine::Component {
   static inline const engine::StaticEvent<const engine::Color&, float, float> OnSave;
   static inline const engine::StaticEvent<> OnClear;
   static inline const engine::StaticEvent<> OnNotEnoughMoney;
+
+  WindowPaintTuningWindow();
 };
 
 }  // namespace game

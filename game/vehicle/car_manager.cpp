@@ -234,9 +234,6 @@ engine::Routine CarManager::LoadStatsRoutine(bool isChange) {
   if (InRoom() && _nickname) _nickname->SetText(RoomTextForLabel(nickname));
 }
 
-// The plate layouts keep what the template shows until the plate code fills them; the minimap
-// marker is refreshed here.
-void CarManager::UpdateNumber() { UpdateMapPoint(); }
 
 void CarManager::UpdateMapPoint() {
   if (!InRoom() || !CarData.mapPoint) return;

@@ -147,6 +147,18 @@ class CarManager : public services::RoomCallbacks {
   void UpdateWheels();
   // The plates and the minimap marker.
   void UpdateNumber();
+  // The garage car's plate: the stored one, else "ABC123" of region "US".
+  void SetModeForGallery();
+  // A driven car's plate: the own car's stored one; a remote copy keeps what it was sent.
+  void SetModeForGame();
+  // An own car without a plate gets one of its country's pattern, stored at once.
+  void CheckEmptyNumber();
+  // Shows the plate on its country's layout and hides the other four; another code changes nothing.
+  void UpdateNumberData(const std::string& number, const std::string& region, const std::string& country);
+  void GenerateNumber(const std::string& country);
+  // One of the twelve Cyrillic letters plates use, as UTF-8.
+  std::string GenerateRandomRussianLetter();
+  char GenerateRandomLetter();
 
   // Physics values from the upgrade levels; own car only.
   void SetTechSettings();

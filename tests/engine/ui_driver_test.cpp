@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "engine/ui/button.h"
+#include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
@@ -273,6 +274,32 @@ TEST(UiDriverQuitTest, AnActionWhoseListenerQuitsTheWorldEndsWithoutTouchingTheG
     EXPECT_TRUE(result.ok) << c.what << ": " << result.message;
     EXPECT_TRUE(world.HasQuit()) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class PickerDriverTest : public testing_support::WorldTest {};
+
+TEST_F(PickerDriverTest, APickerShowsAndTakesItsColourInHex) {
+  engine::ui::UiDriver driver(world());
+  engine::Object& canvas = world().CreateObject("Canvas");
+  auto& picker = world().CreateObject("Picker", &canvas).AddComponent<engine::ui::ColorPicker>();
+  int changes = 0;
+  picker.onColorChanged.AddListener([&changes](glm::vec4) { ++changes; });
+  picker.SetColor({1, 0, 0, 1});
+  EXPECT_NE(driver.Screen().find("picker Canvas/Picker FF0000FF"), std::string::npos) << driver.Screen();
+
+  EXPECT_TRUE(driver.Type("Canvas/Picker", "3366cc").ok);
+  EXPECT_EQ(driver.Screen().find("picker Canvas/Picker 3366CCFF") != std::string::npos, true);
+  EXPECT_TRUE(driver.Type("Canvas/Picker", "00FF0080").ok);
+  EXPECT_NEAR(picker.Color().a, 128.F / 255.F, 1e-6);
+  EXPECT_EQ(changes, 3);
+  for (const char* bad : {"00FF0", "GG0000", "#00FF00", ""}) {
+    EXPECT_FALSE(driver.Type("Canvas/Picker", bad).ok) << bad;
+  }
+  EXPECT_EQ(changes, 3) << "a refused colour changes nothing";
 }
 
 }  // namespace

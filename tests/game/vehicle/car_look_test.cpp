@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,10 +55,10 @@ TEST_F(CarTest, AFreshInstallKeepsTheTemplateLookAndZeroesTheSavedOnlyChoices) {
   EXPECT_NEAR(BodyMaterial("Windows")->GetFloat("_Smoothness"), 0.5F - 0.1F, 1e-5);
   EXPECT_TRUE(car._spoilers[3]->ActiveSelf());
   EXPECT_FALSE(car._spoilers[0]->ActiveSelf());
-  // The record takes the form every player in a room would see.
-  EXPECT_EQ(car.localNumber, "A477BC");
+  // A car without a plate gets one of its country's pattern (letter first without a country), stored.
+  EXPECT_THAT(car.localNumber, ::testing::MatchesRegex("[A-Z][0-9][0-9][0-9][A-Z][A-Z]"));
   EXPECT_EQ(car.localRegion, "47");
-  EXPECT_EQ(car.localCountry, "US");
+  EXPECT_EQ(storage().Prefs().GetString(car.CarData.name + "_car_nm_number", ""), car.localNumber);
 }
 
 struct PaintCase {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace engine::ui {
+
+// Character classes by code point, the same on every device whatever its locale.
+
+// The text's code points; a byte that starts no well-formed sequence stands for itself.
+[[nodiscard]] std::vector<char32_t> CodePoints(std::string_view text);
+// Letters of the Latin, Greek, Cyrillic, Armenian, Hebrew and Arabic scripts.
+[[nodiscard]] bool IsLetter(char32_t codePoint);
+// Decimal digits: ASCII, Arabic-Indic, Devanagari and full-width.
+[[nodiscard]] bool IsDigit(char32_t codePoint);
+// C0 and C1 controls and DEL.
+[[nodiscard]] bool IsControl(char32_t codePoint);
+
+}  // namespace engine::ui
