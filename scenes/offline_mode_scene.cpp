@@ -15,8 +15,10 @@
 #include "scenes/city_builder.h"
 #include "scenes/city_money.h"
 #include "scenes/day_night_builder.h"
-#include "scenes/mini_map_builder.h"
+#include "scenes/driving_hud.h"
 #include "scenes/loading_curtain.h"
+#include "scenes/mini_map_builder.h"
+#include "scenes/room_hud.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -49,6 +51,9 @@ void BuildOfflineModeScene(engine::World& world) {
   ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
   ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
   BuildDayNight(world, city, sun, canvas);
+
+  // The driving screen before the car, which the manager spawns when the scene wakes.
+  BuildRoomHud(world, BuildDrivingHud(world), false, false);
 
   auto& manager = world.CreateObject("OfflineModeManager").AddComponent<game::OfflineModeManager>();
   engine::Object& points = world.CreateObject("SpawnPoints");

@@ -58,6 +58,15 @@ TEST_F(OfflineModeTest, TheSelectedCarStartsAtADrawnPointFacingForwardWithItsBea
   EXPECT_EQ(heard_.count, 1);
 }
 
+TEST_F(OfflineModeTest, TheDrivingScreenDrivesTheSpawnedCar) {
+  Open();
+  ASSERT_NE(Car(), nullptr);
+  const glm::vec3 start = Car()->GetTransform().Position();
+  ASSERT_TRUE(engine::ui::UiDriver(world()).Hold("DriveCanvas/Controls/Gas", 3).ok);
+  EXPECT_GT(Car()->Speed(), 10.F);
+  EXPECT_GT(Car()->GetTransform().Position().z - start.z, 5.F) << "forward, along the avenue";
+}
+
 TEST_F(OfflineModeTest, ANameWithoutATemplateDrivesTheDefaultCar) {
   storage().Prefs().SetString("selectedCar", "Nonesuch");
   Open();
