@@ -7,6 +7,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
+#include "game/core/button_feedback.h"
 #include "game/core/global_game_constants.h"
 #include "game/core/iap_system.h"
 #include "game/core/local_cars_data_storage.h"
@@ -115,10 +116,14 @@ void CarSelectorManager::ShowCar(int index) {
   car->GetObject().SetActive(true);
 }
 
-void CarSelectorManager::SetNextCar() {
-  if (_currentIndex + 1 >= Count()) return;
+void CarSelectorManager::SetNextCar() { StepCar(1); }
+
+void CarSelectorManager::SetPreviousCar() { StepCar(-1); }
+
+void CarSelectorManager::StepCar(int step) {
+  if (_currentIndex + step < 0 || _currentIndex + step >= Count()) return;
   const int left = _currentIndex;
-  ++_currentIndex;
+  _currentIndex += step;
   UpdateArrowButtons();
   ShowCar(_currentIndex);
   if (CarManager* car = CarAt(_currentIndex); car != nullptr && _currentCarName) {
@@ -135,33 +140,9 @@ void CarSelectorManager::SetNextCar() {
     SetBuyState();
     return;
   }
-  Click();
-  LightPulse();
+  PlayButtonFeedback();
 }
 
-void CarSelectorManager::SetPreviousCar() {
-  if (_currentIndex <= 0) return;
-  const int left = _currentIndex;
-  --_currentIndex;
-  UpdateArrowButtons();
-  ShowCar(_currentIndex);
-  if (CarManager* car = CarAt(_currentIndex); car != nullptr && _currentCarName) {
-    _currentCarName->SetText(car->CarData.DisplayedName);
-  }
-  CheckUnlockKeyForCurrentCar();
-  if (_cars[static_cast<std::size_t>(left)].car) _cars[static_cast<std::size_t>(left)].car->SetActive(false);
-  CarManager* car = CarAt(_currentIndex);
-  if (_currentIndex == _selectedInex) {
-    SetSelectedCarState();
-  } else if (car != nullptr && PurchasedCarFinder(car->CarData.name)) {
-    SetUnselectedCarState();
-  } else {
-    SetBuyState();
-    return;
-  }
-  Click();
-  LightPulse();
-}
 
 bool CarSelectorManager::PurchasedCarFinder(const std::string& name) const {
   for (int i = 0; i < Count(); ++i) {
@@ -323,8 +304,7 @@ void CarSelectorManager::SelectCar() {
   PlayerPrefsManager::SaveString(std::string(GlobalGameConstants::SelectedCarKey), car->CarData.name);
   _selectedInex = _currentIndex;
   SetSelectedCarState();
-  Click();
-  LightPulse();
+  PlayButtonFeedback();
 }
 
 void CarSelectorManager::OpenShop() {

@@ -63,6 +63,8 @@ class CarSelectorManager : public engine::Component {
 
   void SetNextCar();
   void SetPreviousCar();
+  // One car along the carousel, -1 or 1; nothing past either end.
+  void StepCar(int step);
   void SelectCar();
   // False when nothing was bought: owned already, too little money, or the purchase not stored.
   bool BuyCar();

@@ -9,24 +9,14 @@
 #include "game/core/iap_system.h"
 #include "services/ads/local_ads_client.h"
 #include "services/analytics/local_analytics.h"
-#include "support/world_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
 // The whole game in the console, the ad and analytics stand-ins answering.
-class AdsConsoleTest : public ::testing::Test {
+class AdsConsoleTest : public testing_support::ConsoleFixture {
  protected:
-  app::Console& Start(app::ConsoleOptions options = {}) {
-    options.dataDir = dataDir_.Path();
-    options.echoLog = false;
-    console_ = std::make_unique<app::Console>(options, out_);
-    return *console_;
-  }
-  std::string Do(const std::string& line) {
-    out_.str("");
-    console_->Execute(line);
-    return out_.str();
-  }
+  app::Console& Start(app::ConsoleOptions options = {}) { return StartConsole(std::move(options)); }
   // A new player gives a nickname and lands in the garage.
   void Register() {
     Do("type RegistrationCanvas/Panel/Nickname Tester");
@@ -42,10 +32,6 @@ class AdsConsoleTest : public ::testing::Test {
     return game::IAPSystem::Instance()->Money();
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-  testing_support::TempDir dataDir_;
-  std::ostringstream out_;
-  std::unique_ptr<app::Console> console_;
 };
 
 TEST_F(AdsConsoleTest, APlayerInTheGarageSeesTheBannerTheBreakAndItsReward) {

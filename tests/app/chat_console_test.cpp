@@ -8,7 +8,7 @@
 #include "engine/core/world.h"
 #include "game/online/hud/room_chat_system.h"
 #include "services/storage/storage.h"
-#include "support/world_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -18,24 +18,13 @@ void InstallChat(engine::World& world) {
   world.Scenes().Register("Start", [](engine::World& w) { w.CreateObject("Chat").AddComponent<game::RoomChatSystem>(); });
 }
 
-class ChatConsoleTest : public ::testing::Test {
+class ChatConsoleTest : public testing_support::ConsoleFixture {
  protected:
   ChatConsoleTest() {
     app::ConsoleOptions options;
-    options.dataDir = dataDir_.Path();
-    options.echoLog = false;
     options.install = InstallChat;
-    console_ = std::make_unique<app::Console>(options, out_);
+    StartConsole(options);
   }
-  std::string Do(const std::string& line) {
-    out_.str("");
-    console_->Execute(line);
-    return out_.str();
-  }
-
-  testing_support::TempDir dataDir_;
-  std::ostringstream out_;
-  std::unique_ptr<app::Console> console_;
 };
 
 TEST_F(ChatConsoleTest, ShowsTheChatAndCutsItsConnectionWhichComesBack) {

@@ -11,7 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "services/storage/storage.h"
-#include "support/world_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -31,33 +31,14 @@ void InstallTestContent(engine::World& world) {
   world.Scenes().Register("Other", [](engine::World&) {});
 }
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public testing_support::ConsoleFixture {
  protected:
   app::Console& Start(int players = 1) {
     app::ConsoleOptions options;
-    options.dataDir = dataDir_.Path();
     options.players = players;
-    options.echoLog = false;
     options.install = InstallTestContent;
-    out_.str("");
-    console_ = std::make_unique<app::Console>(options, out_);
-    return *console_;
+    return StartConsole(options);
   }
-  std::string Run(const std::string& script) {
-    out_.str("");
-    std::istringstream in(script);
-    console_->RunScript(in);
-    return out_.str();
-  }
-  std::string Do(const std::string& line) {
-    out_.str("");
-    console_->Execute(line);
-    return out_.str();
-  }
-
-  testing_support::TempDir dataDir_;
-  std::ostringstream out_;
-  std::unique_ptr<app::Console> console_;
 };
 
 TEST_F(ConsoleTest, BootsTheStartSceneAndRefusesBadCommandsWithoutChangingAnything) {

@@ -6,7 +6,7 @@
 #include "engine/core/world.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/room_client.h"
-#include "support/world_fixture.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -15,26 +15,14 @@ void InstallNothing(engine::World& world) {
   world.GetResources().Register("Probe", [](engine::World& w) -> engine::Object& { return w.CreateObject("Probe"); });
 }
 
-class RoomConsoleTest : public ::testing::Test {
+class RoomConsoleTest : public testing_support::ConsoleFixture {
  protected:
   app::Console& Start(int players, app::ConsoleOptions options = {}) {
-    options.dataDir = dataDir_.Path();
     options.players = players;
-    options.echoLog = false;
     options.install = InstallNothing;
-    console_ = std::make_unique<app::Console>(options, out_);
-    return *console_;
-  }
-  std::string Do(const std::string& line) {
-    out_.str("");
-    console_->Execute(line);
-    return out_.str();
+    return StartConsole(options);
   }
   services::RoomClient& Client(int player) { return services::RoomClient::Of(console_->WorldOf(player)); }
-
-  testing_support::TempDir dataDir_;
-  std::ostringstream out_;
-  std::unique_ptr<app::Console> console_;
 };
 
 TEST_F(RoomConsoleTest, ShowsWhatThePlayerSeesOfTheRoomService) {

@@ -43,6 +43,15 @@ class RegionSelectorTest : public testing_support::GameTest {
 
   services::RoomClient& Client() { return services::RoomClient::Of(world()); }
   RegionSelector* Selector() { return world().FindObjectOfType<RegionSelector>(); }
+  // The garage, online, its selector with a loader to show while it reloads (hidden until then).
+  engine::Object& OpenConnectedGarage() {
+    Load(scenes::kMain);
+    Connect();
+    engine::Object& loader = world().CreateObject("Loader");
+    loader.SetActive(false);
+    Selector()->loader = loader;
+    return loader;
+  }
   void Connect() {
     ASSERT_TRUE(Client().ConnectUsingSettings());
     // The garage's lobby window goes on into its lobby once connected.
@@ -159,11 +168,7 @@ class RegionDropdownTest : public RegionSelectorTest, public ::testing::WithPara
 
 TEST_P(RegionDropdownTest, PicksItsServerReloadsAndTheChoiceSurvivesARestart) {
   const DropdownCase& pick = GetParam();
-  Load(scenes::kMain);
-  Connect();
-  engine::Object& loader = world().CreateObject("Loader");
-  loader.SetActive(false);
-  Selector()->loader = loader;
+  engine::Object& loader = OpenConnectedGarage();
   const engine::Ref<RegionSelector> before(Selector());
   auto* dropdown = world().Find(kDropdown)->GetComponent<engine::ui::Dropdown>();
   dropdown->SetValueWithoutNotify(1 - pick.item);
@@ -247,11 +252,7 @@ class RegionRefusalTest : public RegionSelectorTest, public ::testing::WithParam
 TEST_P(RegionRefusalTest, ChangesNothingAndSaysSo) {
   storage().Prefs().SetString("ServerKey", "server2");
   storage().Prefs().SetString("Region", "eu");
-  Load(scenes::kMain);
-  Connect();
-  engine::Object& loader = world().CreateObject("Loader");
-  loader.SetActive(false);
-  Selector()->loader = loader;
+  engine::Object& loader = OpenConnectedGarage();
   const engine::Ref<RegionSelector> selector(Selector());
 
   GetParam().call(*selector);
@@ -278,11 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegionSelectorTest, ARegionOfItsOwnLastsOnlyUntilTheReload) {
   storage().Prefs().SetString("ServerKey", "server2");
-  Load(scenes::kMain);
-  Connect();
-  engine::Object& loader = world().CreateObject("Loader");
-  loader.SetActive(false);
-  Selector()->loader = loader;
+  engine::Object& loader = OpenConnectedGarage();
   const engine::Ref<RegionSelector> before(Selector());
 
   before->SetRegion("jp");

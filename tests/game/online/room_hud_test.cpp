@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,14 @@ constexpr const char* kChat = "DriveCanvas/GameCanvas/Online/Chat/";
 
 class RoomHudTest : public OnlineSceneTest {
  protected:
+  ~RoomHudTest() override {
+    for (const auto& listener : lostListeners_) {
+      In(listener->player, [&] {
+        game::RoomChatSystem::OnLostUser.Remove(listener.get(), &LostListener::Lost);
+        return true;
+      });
+    }
+  }
   // The players in one city room, each with the chat subscribed.
   void EnterCity(const std::vector<std::string>& nicknames) {
     for (const std::string& nickname : nicknames) AddPlayer(nickname);
@@ -37,12 +46,30 @@ class RoomHudTest : public OnlineSceneTest {
   std::string Text(int player, const std::string& path) {
     return World(player).FindByPath(path, true)->GetComponent<engine::ui::TextLabel>()->Text();
   }
+  // The users `player`'s chat reports lost, as its static event tells them.
+  std::vector<std::string>& LostUsersHeardBy(int player) {
+    LostListener& listener = *lostListeners_.emplace_back(std::make_unique<LostListener>());
+    listener.player = player;
+    In(player, [&] {
+      game::RoomChatSystem::OnLostUser.Add(&listener, &LostListener::Lost);
+      return true;
+    });
+    return listener.lost;
+  }
   engine::ui::UiResult Send(int player, const std::string& text) {
     engine::ui::UiDriver driver(World(player));
     const auto typed = driver.Type(std::string(kChat) + "Panel/Input", text);
     if (!typed.ok) return typed;
     return driver.Click(std::string(kChat) + "Panel/Send");
   }
+
+ private:
+  struct LostListener {
+    int player = 0;
+    std::vector<std::string> lost;
+    void Lost(const std::string& user) { lost.push_back(user); }
+  };
+  std::vector<std::unique_ptr<LostListener>> lostListeners_;
 };
 
 TEST_F(RoomHudTest, EachPlayerSeesTheOthersArrivalAndTheRoomsFill) {
@@ -56,15 +83,7 @@ TEST_F(RoomHudTest, EachPlayerSeesTheOthersArrivalAndTheRoomsFill) {
 
 TEST_F(RoomHudTest, APlayerWhoLeavesShowsInTheFillAndTheLeaversLabelKeepsItsLastText) {
   EnterCity({"Aziz", "Bobur"});
-  std::vector<std::string> lost;
-  struct Listener {
-    std::vector<std::string>* lost;
-    void Lost(const std::string& user) { lost->push_back(user); }
-  } listener{&lost};
-  In(1, [&] {
-    game::RoomChatSystem::OnLostUser.Add(&listener, &Listener::Lost);
-    return true;
-  });
+  std::vector<std::string>& lost = LostUsersHeardBy(1);
   ASSERT_TRUE(Send(2, "xayr").ok);
   Seconds(2.1);
   const std::string info = "DriveCanvas/GameCanvas/Online/ServerInfo";
@@ -78,10 +97,6 @@ TEST_F(RoomHudTest, APlayerWhoLeavesShowsInTheFillAndTheLeaversLabelKeepsItsLast
   EXPECT_TRUE(Text(1, std::string(kChat) + "Log").ends_with(">Bobur</color>: xayr\n")) << "their lines stay";
   ASSERT_TRUE(Until([&] { return !lost.empty(); }));
   EXPECT_EQ(lost, (std::vector<std::string>{"Bobur"}));
-  In(1, [&] {
-    game::RoomChatSystem::OnLostUser.Remove(&listener, &Listener::Lost);
-    return true;
-  });
 }
 
 TEST_F(RoomHudTest, OutOfTheRoomTheLabelStopsAtItsLastText) {
@@ -203,15 +218,7 @@ TEST_F(RoomHudTest, EveryMessageOfANoticeIsLoggedInOrderInAllFiveColoursAndTheLo
 
 TEST_F(RoomHudTest, ACutConnectionComesBackThreeSecondsLaterAndSubscribesAgain) {
   EnterCity({"Aziz", "Bobur"});
-  std::vector<std::string> lost;
-  struct Listener {
-    std::vector<std::string>* lost;
-    void Lost(const std::string& user) { lost->push_back(user); }
-  } listener{&lost};
-  In(2, [&] {
-    game::RoomChatSystem::OnLostUser.Add(&listener, &Listener::Lost);
-    return true;
-  });
+  std::vector<std::string>& lost = LostUsersHeardBy(2);
   Service().Chat().Cut(*Chat(1).Client());
   Frames(2);
   EXPECT_EQ(LogCount(1, "Chat disconnected. Reconnecting in 3 seconds..."), 1U);
@@ -236,10 +243,6 @@ TEST_F(RoomHudTest, ACutConnectionComesBackThreeSecondsLaterAndSubscribesAgain) 
   ASSERT_TRUE(Send(1, "back").ok);
   Frames(2);
   EXPECT_TRUE(Text(2, std::string(kChat) + "Latest").ends_with(">Aziz</color>: back\n"));
-  In(2, [&] {
-    game::RoomChatSystem::OnLostUser.Remove(&listener, &Listener::Lost);
-    return true;
-  });
 }
 
 }  // namespace
