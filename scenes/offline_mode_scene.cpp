@@ -8,7 +8,6 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
-#include "engine/vehicle/vehicle_manager.h"
 #include "game/online/modes/offline_mode_manager.h"
 #include "game/online/net/pause_canvas.h"
 #include "game/online/world/speed_check_trigger.h"
@@ -20,6 +19,7 @@
 #include "scenes/mini_map_builder.h"
 #include "scenes/room_hud.h"
 #include "scenes/ui_builders.h"
+#include "scenes/scene_parts.h"
 
 namespace scenes {
 
@@ -36,14 +36,8 @@ void BuildOfflineModeScene(engine::World& world) {
   BuildOfflineMoney(world, city);
   BuildMiniMap(world);
 
-  engine::Object& sun = world.CreateObject("Directional Light");
-  sun.GetTransform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::render::Light>().SetType(engine::render::LightType::Directional);
-
-  engine::Object& camera = world.CreateObject("Camera");
-  camera.SetTag(engine::render::Camera::kMainCameraTag);
-  camera.AddComponent<engine::render::Camera>();
-  engine::vehicle::VehicleManager::SetActivePlayerCamera(&camera.AddComponent<engine::vehicle::ChaseCamera>());
+  engine::Object& sun = BuildSun(world, "Directional Light").GetObject();
+  BuildChaseCamera(world, "Camera");
 
   engine::Object& canvas = ui::Panel(world, nullptr, "OfflineCanvas");
   ui::Label(world, &canvas, "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);

@@ -10,16 +10,15 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
-#include "engine/render/light.h"
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
-#include "engine/vehicle/vehicle_manager.h"
 #include "game/online/net/pause_canvas.h"
 #include "game/online/world/owr_manager.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/scene_values.h"
 #include "scenes/ui_builders.h"
+#include "scenes/scene_parts.h"
 
 namespace scenes {
 
@@ -80,14 +79,8 @@ game::OWRManager& BuildOnlineScene(engine::World& world, const std::string& scen
   BuildLoadingCurtain(world);
   ground(world);
 
-  engine::Object& sun = world.CreateObject("Sun");
-  sun.GetTransform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::render::Light>().SetType(engine::render::LightType::Directional);
-
-  engine::Object& camera = world.CreateObject("Main Camera");
-  camera.SetTag(engine::render::Camera::kMainCameraTag);
-  camera.AddComponent<engine::render::Camera>();
-  engine::vehicle::VehicleManager::SetActivePlayerCamera(&camera.AddComponent<engine::vehicle::ChaseCamera>());
+  BuildSun(world, "Sun");
+  BuildChaseCamera(world, "Main Camera");
 
   engine::Object& canvas = ui::Panel(world, nullptr, "RoomCanvas");
   auto& manager = world.CreateObject("OWRManager").AddComponent<game::OWRManager>();

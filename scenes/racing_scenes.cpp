@@ -11,7 +11,6 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
-#include "engine/vehicle/vehicle_manager.h"
 #include "game/online/lobby/room_object_info.h"
 #include "game/online/modes/racing_room_manager.h"
 #include "game/online/modes/racing_window_lobby.h"
@@ -20,6 +19,7 @@
 #include "scenes/loading_curtain.h"
 #include "scenes/mini_map_builder.h"
 #include "scenes/ui_builders.h"
+#include "scenes/scene_parts.h"
 
 namespace scenes {
 
@@ -97,10 +97,7 @@ void BuildRacingModeScene(engine::World& world) {
     wall.AddComponent<engine::physics::BoxCollider>().SetSize({kStripWidth + 4, 4, 2});
   }
 
-  engine::Object& sun = world.CreateObject("Directional Light");
-  sun.GetTransform().SetEulerAngles({50, -30, 0});
-  auto& light = sun.AddComponent<engine::render::Light>();
-  light.SetType(engine::render::LightType::Directional);
+  engine::render::Light& light = BuildSun(world, "Directional Light");
   engine::Object& lamp = world.CreateObject("StreetLamp");
   lamp.GetTransform().SetPosition({kStripWidth / 2 - 2, 5, kGridZ});
   lamp.AddComponent<engine::render::Light>().SetType(engine::render::LightType::Point);
@@ -109,10 +106,7 @@ void BuildRacingModeScene(engine::World& world) {
   auto& switcher = world.CreateObject("DayNightSwitcher").AddComponent<game::DayNightSwitcher>();
   switcher.directionalLight = &light;
 
-  engine::Object& camera = world.CreateObject("Camera");
-  camera.SetTag(engine::render::Camera::kMainCameraTag);
-  camera.AddComponent<engine::render::Camera>();
-  engine::vehicle::VehicleManager::SetActivePlayerCamera(&camera.AddComponent<engine::vehicle::ChaseCamera>());
+  BuildChaseCamera(world, "Camera");
   BuildMiniMap(world);
 
   engine::Object& canvas = ui::Panel(world, nullptr, "RequestPanel");

@@ -8,13 +8,13 @@
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
-#include "engine/render/light.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/chase_camera.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/vehicle/car_templates.h"
 #include "scenes/driving_hud.h"
 #include "scenes/room_hud.h"
+#include "scenes/scene_parts.h"
 
 namespace scenes {
 
@@ -28,14 +28,8 @@ void BuildTestGroundScene(engine::World& world) {
   ground.GetTransform().SetPosition({0, -0.5F, 0});
   ground.AddComponent<engine::physics::BoxCollider>().SetSize({kGroundSize, 1, kGroundSize});
 
-  engine::Object& sun = world.CreateObject("Sun");
-  sun.GetTransform().SetEulerAngles({50, -30, 0});
-  sun.AddComponent<engine::render::Light>().SetType(engine::render::LightType::Directional);
-
-  engine::Object& camera = world.CreateObject("Main Camera");
-  camera.SetTag(engine::render::Camera::kMainCameraTag);
-  camera.AddComponent<engine::render::Camera>();
-  auto& chase = camera.AddComponent<engine::vehicle::ChaseCamera>();
+  BuildSun(world, "Sun");
+  auto& chase = BuildChaseCamera(world, "Main Camera");
   // Before the car, as in the driving scenes where the car is spawned into a running screen: the
   // car's own handling preset comes after the controls' one.
   BuildRoomHud(world, BuildDrivingHud(world), false, false);
