@@ -17,6 +17,7 @@
 #include "scenes/driving_hud.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/mini_map_builder.h"
+#include "scenes/pause_builder.h"
 #include "scenes/room_hud.h"
 #include "scenes/ui_builders.h"
 #include "scenes/scene_parts.h"
@@ -45,6 +46,7 @@ void BuildOfflineModeScene(engine::World& world) {
   ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
   ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
   BuildDayNight(world, city, sun, canvas);
+  BuildPauseCanvas(world, false);
 
   // The driving screen before the car, which the manager spawns when the scene wakes.
   BuildRoomHud(world, BuildDrivingHud(world), false, false);

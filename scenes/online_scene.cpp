@@ -16,6 +16,7 @@
 #include "game/online/net/pause_canvas.h"
 #include "game/online/world/owr_manager.h"
 #include "scenes/loading_curtain.h"
+#include "scenes/pause_builder.h"
 #include "scenes/scene_values.h"
 #include "scenes/ui_builders.h"
 #include "scenes/scene_parts.h"
@@ -74,7 +75,7 @@ void BuildFlatGround(engine::World& world) {
   ground.AddComponent<engine::physics::BoxCollider>().SetSize({kGroundSize, 1, kGroundSize});
 }
 
-game::OWRManager& BuildOnlineScene(engine::World& world, const std::string& scene,
+OnlineScene BuildOnlineScene(engine::World& world, const std::string& scene,
                                    const std::function<void(engine::World&)>& ground) {
   BuildLoadingCurtain(world);
   ground(world);
@@ -90,7 +91,7 @@ game::OWRManager& BuildOnlineScene(engine::World& world, const std::string& scen
   // Stand-ins for the pause menu's exit and respawn.
   ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
   ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
-  return manager;
+  return {manager, BuildPauseCanvas(world, false)};
 }
 
 }  // namespace scenes
