@@ -2,17 +2,23 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/render/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
 #include "game/garage/choose_game_mode_panel.h"
 #include "game/garage/header_canvas.h"
 #include "game/garage/main_scene_ui.h"
+#include "game/garage/money_shop_window.h"
+#include "game/garage/money_ui.h"
+#include "game/garage/shop_money_panel.h"
 #include "game/online/lobby/mp_window_lobby.h"
 #include "game/online/net/region_selector.h"
 #include "services/storage/storage.h"
@@ -48,14 +54,62 @@ void BuildActionButtons(engine::World& world, engine::Object& canvas) {
                       }).GetObject();
 }
 
+// A button drawn as a picture whose material carries the shine's position.
+engine::ui::Button& ShiningButton(engine::World& world, engine::Object& parent, const std::string& name,
+                                  engine::Ref<engine::ui::Image>& image) {
+  engine::Object& object = world.CreateObject(name, &parent);
+  auto& button = object.AddComponent<engine::ui::Button>();
+  auto& picture = object.AddComponent<engine::ui::Image>();
+  auto material = std::make_shared<engine::render::Material>("UI/Shine");
+  material->SetFloat("_ShineLocation", 0.F);
+  picture.SetMaterial(std::move(material));
+  image = picture;
+  return button;
+}
+
+void BuildMoneyPanel(engine::World& world, engine::Object& panel) {
+  auto& money = panel.AddComponent<game::MoneyUI>();
+  money._moneyValue = ui::Label(world, &panel, "MoneyValue", "");
+  money._cupsValue = ui::Label(world, &panel, "CupsValue", "");
+  auto& rewarded = ShiningButton(world, panel, "RewardedButton", money._rewardedButtonImage);
+  money._rewardedButton = rewarded;
+  money._rewardedButtonValue = ui::Label(world, &rewarded.GetObject(), "Value", "");
+  // Shown by the header once a video is ready.
+  rewarded.GetObject().SetActive(false);
+}
+
 void BuildHeader(engine::World& world) {
   engine::Object& canvas = ui::Panel(world, nullptr, "HeaderCanvas");
   auto& header = canvas.AddComponent<game::HeaderCanvas>();
   engine::Object& nickname = ui::Panel(world, &canvas, "NicknamePanel");
   ui::Label(world, &nickname, "Nickname", services::Storage::Of(world).Prefs().GetString("username"));
   header._nicknamePanel = nickname;
-  header._moneyPanel = ui::Panel(world, &canvas, "MoneyPanel");
+  engine::Object& money = ui::Panel(world, &canvas, "MoneyPanel");
+  BuildMoneyPanel(world, money);
+  header._moneyPanel = money;
   header._partnersPanel = ui::Panel(world, &canvas, "PartnersPanel");
+}
+
+void BuildMoneyShop(engine::World& world) {
+  auto& group = ui::FadingPanel(world, nullptr, "MoneyShopWindow", 0.F);
+  group.SetInteractable(false);
+  group.SetBlocksRaycasts(false);
+  engine::Object& window = group.GetObject();
+  auto& shop = window.AddComponent<game::MoneyShopWindow>();
+  shop._canvasGroup = group;
+  ui::LocalizedLabel(world, &window, "Title", "shop.title");
+
+  engine::Object& panels = ui::Panel(world, &window, "Panels");
+  engine::Object& tile = ui::Panel(world, &panels, "FreeMoney");
+  auto& freeMoney = tile.AddComponent<game::ShopMoneyPanel>();
+  freeMoney._placementLocalName = "shop.free.title";
+  freeMoney._placementNameText = ui::Label(world, &tile, "Title", "");
+  freeMoney._placementAmountText = ui::Label(world, &tile, "Amount", "");
+  auto& buy = ShiningButton(world, tile, "BuyButton", freeMoney._buyButtonImage);
+  freeMoney._buyButton = buy;
+  freeMoney._buyButtonText = ui::Label(world, &buy.GetObject(), "Text", "");
+  shop._panels.emplace_back(freeMoney);
+  shop._closeButton = ui::Button(world, &window, "CloseButton", "menu.close", "", nullptr);
 }
 
 // Item by item the server it stands for: "ru" is the first server's region, "eu" the second's.
@@ -147,6 +201,7 @@ void BuildMenus(engine::World& world, game::RegionSelector& regionSelector, game
   BuildActionButtons(world, canvas);
   BuildHeader(world);
   BuildChooser(world, canvas, regionSelector, lobby);
+  BuildMoneyShop(world);
 }
 
 }  // namespace scenes
