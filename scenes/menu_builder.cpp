@@ -22,6 +22,7 @@
 #include "game/online/lobby/mp_window_lobby.h"
 #include "game/online/net/region_selector.h"
 #include "services/storage/storage.h"
+#include "scenes/pause_builder.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -202,6 +203,7 @@ void BuildMenus(engine::World& world, game::RegionSelector& regionSelector, game
   BuildHeader(world);
   BuildChooser(world, canvas, regionSelector, lobby);
   BuildMoneyShop(world);
+  BuildPauseCanvas(world, true);
 }
 
 }  // namespace scenes
