@@ -11,7 +11,7 @@
 #include "garage_fixture.h"
 #include "services/http/http_client.h"
 #include "services/http/web_addresses.h"
-#include "version_server.h"
+#include "support/version_server.h"
 
 namespace {
 

@@ -6,18 +6,19 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <thread>
 
 namespace testing_support {
 
-// A real HTTP server on a free loopback port that serves the version document and counts how
-// often it was asked. A held server answers only once released.
+// A real HTTP server on a free loopback port that serves one page (by default the version
+// document) and counts how often it was asked. A held server answers only once released.
 class VersionServer {
  public:
   static constexpr const char* kPath = "/config/kestrin_version.json";
 
-  VersionServer() {
-    server_.Get(kPath, [this](const httplib::Request&, httplib::Response& response) {
+  explicit VersionServer(std::string path = kPath) : path_(std::move(path)) {
+    server_.Get(path_, [this](const httplib::Request&, httplib::Response& response) {
       ++requests_;
       while (held_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const std::lock_guard lock(mutex_);
@@ -44,10 +45,11 @@ class VersionServer {
   void Hold() { held_ = true; }
   void Release() { held_ = false; }
 
-  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kPath; }
+  [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + path_; }
   [[nodiscard]] int Requests() const { return requests_; }
 
  private:
+  std::string path_;
   httplib::Server server_;
   std::mutex mutex_;
   int status_ = 200;
