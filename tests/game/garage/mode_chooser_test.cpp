@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/device/address_opener.h"
 #include "engine/ui/dropdown.h"
+#include "game/core/ads_system.h"
 #include "game/garage/choose_game_mode_panel.h"
 #include "game/online/lobby/mp_window_lobby.h"
 #include "garage_fixture.h"
@@ -34,23 +35,27 @@ class HandOvers : public engine::Component {
   int online = 0;
   int king = 0;
   std::vector<std::string> offline;
+  std::vector<game::InterstitialPlacementTypes> interstitials;
 
  protected:
   void OnEnable() override {
     ChooseGameModePanel::OnOnlineModeClick.Add(this, &HandOvers::Online);
     ChooseGameModePanel::OnKingModeClick.Add(this, &HandOvers::King);
     ChooseGameModePanel::OnOfflineModeClick.Add(this, &HandOvers::Offline);
+    game::AdsSystem::OnShowInterstitial.Add(this, &HandOvers::Interstitial);
   }
   void OnDisable() override {
     ChooseGameModePanel::OnOnlineModeClick.Remove(this, &HandOvers::Online);
     ChooseGameModePanel::OnKingModeClick.Remove(this, &HandOvers::King);
     ChooseGameModePanel::OnOfflineModeClick.Remove(this, &HandOvers::Offline);
+    game::AdsSystem::OnShowInterstitial.Remove(this, &HandOvers::Interstitial);
   }
 
  private:
   void Online() { ++online; }
   void King() { ++king; }
   void Offline(const std::string& scene) { offline.push_back(scene); }
+  void Interstitial(game::InterstitialPlacementTypes type) { interstitials.push_back(type); }
 };
 
 class ModeChooserTest : public testing_support::GarageTest {
@@ -265,6 +270,26 @@ TEST_F(ModeChooserTest, DuelStartsTheSearchWithTheCarOnShowAndWithoutOneOnlyWarn
   EXPECT_TRUE(Warned("[ChooseGameModePanel] Could not determine local car tier/id for quick duel search."));
   EXPECT_TRUE(Shown(kSearch));
   EXPECT_FALSE(world().FindObjectOfType<game::MPWindowLobby>()->IsSearching());
+}
+
+TEST_F(ModeChooserTest, ADuelPressInASceneWithoutALobbyWindowOnlyWarns) {
+  Enter("1.0.0", "");
+  Chooser().lobbyWindow = nullptr;
+  Choose(kDuel);
+  EXPECT_TRUE(Warned("[ChooseGameModePanel] No lobby window in this scene: no quick duel search."));
+  EXPECT_FALSE(world().FindObjectOfType<game::MPWindowLobby>()->IsSearching());
+}
+
+TEST_F(ModeChooserTest, TheCloseButtonFadesThePanelOutAndThenAsksForItsInterstitial) {
+  Enter("1.0.0", "");
+  ASSERT_TRUE(Click(kPlay).ok);
+  Seconds(ChooseGameModePanel::kFadeSeconds);
+  ASSERT_TRUE(Click(std::string(kPanel) + "CloseButton").ok);
+  EXPECT_EQ(Handed().interstitials, std::vector<game::InterstitialPlacementTypes>{
+                                        game::InterstitialPlacementTypes::CloseChooseGamePanel});
+  Seconds(ChooseGameModePanel::kFadeSeconds);
+  EXPECT_FALSE(Click(kOnline).ok) << "faded out and no longer taking touches";
+  EXPECT_FALSE(Chooser()._canvasGroup->Interactable());
 }
 
 TEST_F(ModeChooserTest, OpeningShowsTheStoredRegionQuietlyAndKeepsTheItemForAnyOther) {
