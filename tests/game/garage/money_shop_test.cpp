@@ -52,9 +52,11 @@ class MoneyShopTest : public testing_support::GarageTest {
 };
 
 TEST_F(MoneyShopTest, TheFreeMoneyButtonFollowsTheReadyVideoWithinASecond) {
+  storage().Prefs().SetInt("Cups", 7);
   Enter(1000);
   EXPECT_EQ(Text("HeaderCanvas/MoneyPanel/MoneyValue"), "1000");
-  EXPECT_EQ(Text("HeaderCanvas/MoneyPanel/CupsValue"), "0");
+  EXPECT_EQ(Text("HeaderCanvas/MoneyPanel/CupsValue"), "7");
+  storage().Prefs().SetInt("Cups", 9);
   EXPECT_FALSE(Shown(kRewarded));
   for (int frame = 0; frame < 600 && !Ads().Loaded(services::AdKind::RewardedVideo); ++frame) Frames();
   ASSERT_TRUE(Ads().Loaded(services::AdKind::RewardedVideo));
@@ -67,6 +69,7 @@ TEST_F(MoneyShopTest, TheFreeMoneyButtonFollowsTheReadyVideoWithinASecond) {
   ASSERT_TRUE(Click(kRewarded).ok);
   Seconds(1.0);
   EXPECT_FALSE(Shown(kRewarded));
+  EXPECT_EQ(Text("HeaderCanvas/MoneyPanel/CupsValue"), "7") << "the cups of the garage's start";
 }
 
 struct RewardCase {
