@@ -45,8 +45,6 @@ class MoneyUI : public engine::Component {
   // The reward of a watched video: what the wallet grants per video at that moment.
   static void AddRewardedMoney();
 
-  [[nodiscard]] float ShineEffect() const { return _shineEffect; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

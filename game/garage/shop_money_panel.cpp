@@ -46,8 +46,6 @@ void ShopMoneyPanel::Show() {
 
 void ShopMoneyPanel::Hide() { StopRoutine(_shineRoutine); }
 
-bool ShopMoneyPanel::IsShining() const { return _shineRoutine.IsRunning(); }
-
 engine::Routine ShopMoneyPanel::ShineSweep() {
   while (true) {
     if (_shineMaterial) _shineMaterial->SetFloat(ShineLocation, _shineEffect);

@@ -43,8 +43,6 @@ class ShopMoneyPanel : public engine::Component {
   void OnBuyButtonClick();
   static void AddRewardedMoney();
 
-  [[nodiscard]] bool IsShining() const;
-
  protected:
   void OnEnable() override;
   void OnDisable() override;
