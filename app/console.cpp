@@ -20,6 +20,8 @@
 #include "app/chat_command.h"
 #include "app/command_line.h"
 #include "app/content.h"
+#include "app/device_command.h"
+#include "app/version_doc_server.h"
 #include "engine/core/parse_number.h"
 #include "engine/core/world.h"
 #include "engine/render/render_pipeline.h"
@@ -176,6 +178,10 @@ bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment
 
 Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move(options)), out_(out) {
   if (!options_.install) options_.install = InstallContent;
+  if (options_.versionDoc) {
+    versionDoc_ = std::make_unique<VersionDocServer>(*options_.versionDoc);
+    options_.versionUrl = versionDoc_->Url();
+  }
   services::LocalRoomService::Options rooms;
   rooms.seed = options_.seed;
   rooms.conditions = options_.room;
@@ -199,6 +205,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     }
     const engine::World::Scope scope(added);
     options_.install(added);
+    if (!options_.versionUrl.empty()) ApplyVersionAddress(added, options_.versionUrl);
     services::RoomClient::Install(added, *rooms_);
     lockstep_->Add(added);
     services::LocalAdsClient::Of(added).SetAnswers(options_.ads);
@@ -229,6 +236,9 @@ std::string Console::Help() {
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"
          "  screenshot FILE          save what the main camera sees as a PNG\n"
+         "  device                   this player's device: profile and the addresses it was asked to open\n"
+         "  device KEY=VALUE...      change it mid-run: language, memory, gpu, resolution, reachability\n"
+         "                           (none|carrier|wifi), version\n"
          "  car                      the player's car as shown: parts, paint, tint, wheels, plate,\n"
          "                           suspension, top speed and torque\n"
          "  room                     the room service as this player sees it: connection, lobby, room,\n"
@@ -408,6 +418,10 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     const auto png = engine::render::EncodePng(screen, &error);
     if (!png || !services::WriteFileAtomically(args[0], *png, &error)) return Refuse("no screenshot: " + error);
     out_ << "saved " << args[0] << " (" << screen.Width() << "x" << screen.Height() << ")\n";
+  } else if (command == "device") {
+    std::string error;
+    if (!DeviceCommand(world, args, out_, &error)) return Refuse(error);
+    if (!args.empty()) StepAll(kFrame);
   } else if (command == "car") {
     if (need(0, "car")) out_ << DescribeActiveCar(world);
   } else if (command == "room") {

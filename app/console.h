@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class LocalRoomService;
 
 namespace app {
 
+class VersionDocServer;
+
 struct ConsoleOptions {
   std::filesystem::path dataDir;
   int players = 1;
@@ -35,6 +38,10 @@ struct ConsoleOptions {
   // `--service analytics.unreachable=yes|no` change them.
   services::AdsAnswers ads;
   bool analyticsUnreachable = false;
+  // `--version-url`: where every player's version gate asks; empty keeps the shipped address.
+  std::string versionUrl;
+  // `--version-doc`: served on loopback for the run, and asked for in place of versionUrl.
+  std::optional<std::string> versionDoc;
   // Sets up a fresh world before it boots; the game's content by default.
   std::function<void(engine::World&)> install;
 };
@@ -79,6 +86,8 @@ class Console {
 
   ConsoleOptions options_;
   std::ostream& out_;
+  // Before the worlds: a request of theirs may still be on its way when they go.
+  std::unique_ptr<VersionDocServer> versionDoc_;
   // Before the worlds: their clients go first.
   std::unique_ptr<services::LocalRoomService> rooms_;
   std::unique_ptr<services::Lockstep> lockstep_;

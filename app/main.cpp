@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
   cli.add_option("--device", deviceOverrides,
                  "device setting KEY=VALUE: language, memory, gpu, resolution (WxH), reachability "
                  "(none|carrier|wifi), version");
+  cli.add_option("--version-url", options.versionUrl, "where the version gate asks for the version document");
+  std::string versionDoc;
+  auto* versionDocOption = cli.add_option(
+      "--version-doc", versionDoc, "serve this text as the version document on loopback for the run and ask there");
   std::vector<std::string> serviceOverrides;
   cli.add_option("--service", serviceOverrides,
                  "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
                  "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
                  "ads.duplicate (yes|no); analytics.unreachable (yes|no)");
   CLI11_PARSE(cli, argc, argv);
+  if (*versionDocOption) options.versionDoc = versionDoc;
 
   for (const std::string& assignment : serviceOverrides) {
     std::string error;
