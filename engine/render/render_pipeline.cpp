@@ -63,8 +63,12 @@ glm::ivec2 RenderPipeline::TargetSize() const {
 
 const FrameBuffer& RenderPipeline::Screen() {
   if (undrawn_.has_value()) {
-    screen_.Resize(undrawn_->size.x, undrawn_->size.y);
-    if (undrawn_->scene.has_value()) undrawn_->scene->Draw(screen_);
+    // The scene covers every pixel: an image of the right size needs no clearing first.
+    const bool covered = undrawn_->scene.has_value();
+    if (!covered || screen_.Width() != undrawn_->size.x || screen_.Height() != undrawn_->size.y) {
+      screen_.Resize(undrawn_->size.x, undrawn_->size.y);
+    }
+    if (covered) undrawn_->scene->Draw(screen_);
     undrawn_.reset();
   }
   if (!screen_.Empty()) {
@@ -129,7 +133,8 @@ void RenderPipeline::Render() {
   }
 
   undrawn_.reset();
-  screen_.Resize(size.x, size.y);
+  // The first camera's scene covers every pixel when it is a base one.
+  if (!jobs.front().isBaseCamera || screen_.Width() != size.x || screen_.Height() != size.y) screen_.Resize(size.x, size.y);
   for (const CameraJob& job : jobs) {
     if (job.isBaseCamera) scene.Draw(screen_);
     for (const Ref<FullScreenPass>& pass : job.passes) {

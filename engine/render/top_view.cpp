@@ -108,9 +108,10 @@ void TopView::Draw(FrameBuffer& screen) const {
   const auto put = [&screen](int x, int rowFromTop, const Color& color) { screen.SetPixel(x, screen.Height() - 1 - rowFromTop, color); };
   const int right = std::min(left + width, screen.Width());
   const int bottom = std::min(top + height, screen.Height());
-  for (int y = std::max(top, 0); y < bottom; ++y) {
-    for (int x = std::max(left, 0); x < right; ++x) put(x, y, kBackground);
-  }
+  const auto fill = [&screen](int first, int last, int rowFromTop, const Color& color) {
+    screen.FillSpan(screen.Height() - 1 - rowFromTop, first, last, color);
+  };
+  for (int y = std::max(top, 0); y < bottom; ++y) fill(std::max(left, 0), right - 1, y, kBackground);
   // Each shape paints only the pixels of its bounding box.
   const auto toColumn = [&](float worldX) { return left + static_cast<int>(std::floor((worldX - origin.x) / metresPerPixel)); };
   const auto toRow = [&](float worldZ) { return top + static_cast<int>(std::floor((origin.y - worldZ) / metresPerPixel)); };
@@ -126,9 +127,7 @@ void TopView::Draw(FrameBuffer& screen) const {
       const int x1 = std::min(right - 1, left + last(shape.center.x + half.x - origin.x));
       const int y0 = std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y));
       const int y1 = std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y));
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) put(x, y, shape.color);
-      }
+      for (int y = y0; y <= y1; ++y) fill(x0, x1, y, shape.color);
       continue;
     }
     const float reach = shape.kind == Shape::Kind::Disc ? shape.halfExtents.x : glm::length(shape.halfExtents);
