@@ -55,11 +55,29 @@ void TopView::OnEnable() { RenderPipeline::Of(GetWorld()).AddTopView(*this); }
 
 void TopView::OnDisable() { RenderPipeline::Of(GetWorld()).RemoveTopView(*this); }
 
+namespace {
+struct Placement {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+Placement Place(const TopView::Viewport& viewport, int screenWidth, int screenHeight) {
+  return {static_cast<int>(std::floor(viewport.x * static_cast<float>(screenWidth))),
+          static_cast<int>(std::floor(viewport.y * static_cast<float>(screenHeight))),
+          std::max(1, static_cast<int>(std::lround(viewport.width * static_cast<float>(screenWidth)))),
+          std::max(1, static_cast<int>(std::lround(viewport.height * static_cast<float>(screenHeight))))};
+}
+}  // namespace
+
+TopView::ScreenArea TopView::AreaOn(int screenWidth, int screenHeight) const {
+  const Placement at = Place(viewport_, screenWidth, screenHeight);
+  return {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, screenWidth),
+          std::min(at.top + at.height, screenHeight)};
+}
+
 void TopView::Draw(FrameBuffer& screen) const {
-  const int left = static_cast<int>(std::floor(viewport_.x * static_cast<float>(screen.Width())));
-  const int top = static_cast<int>(std::floor(viewport_.y * static_cast<float>(screen.Height())));
-  const int width = std::max(1, static_cast<int>(std::lround(viewport_.width * static_cast<float>(screen.Width()))));
-  const int height = std::max(1, static_cast<int>(std::lround(viewport_.height * static_cast<float>(screen.Height()))));
+  const auto [left, top, width, height] = Place(viewport_, screen.Width(), screen.Height());
   const glm::vec3 eye = GetTransform().Position();
   const float metresPerPixel = 2.f * orthographicSize_ / static_cast<float>(height);
   const glm::vec2 origin{eye.x - metresPerPixel * static_cast<float>(width) / 2.f, eye.z + orthographicSize_};
