@@ -71,7 +71,13 @@ void RenderPipeline::DrawUndrawn() {
     return;
   }
   if (sameSize && standing_.has_value() && standing_->scene == *frame.scene) {
+    // A top view paints every pixel of its area, so where one draws again nothing need be painted.
+    std::vector<TopView::ScreenArea> drawnAgain;
+    for (const Ref<TopView>& view : topViews_) {
+      if (view && view->IsActiveAndEnabled()) drawnAgain.push_back(view->AreaOn(screen_.Width(), screen_.Height()));
+    }
     for (const TopView::ScreenArea& area : standing_->covered) {
+      if (std::find(drawnAgain.begin(), drawnAgain.end(), area) != drawnAgain.end()) continue;
       frame.scene->DrawPart(screen_, area.left, area.right, screen_.Height() - area.bottom, screen_.Height() - area.top);
     }
     standing_->covered.clear();

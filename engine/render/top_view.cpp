@@ -1,6 +1,7 @@
 #include "engine/render/top_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -129,23 +130,34 @@ void TopView::Draw(FrameBuffer& screen) const {
   const auto fill = [&screen](int first, int last, int rowFromTop, const Color& color) {
     screen.FillSpan(screen.Height() - 1 - rowFromTop, first, last, color);
   };
-  for (int y = std::max(top, 0); y < bottom; ++y) fill(std::max(left, 0), right - 1, y, kBackground);
+  // Most of a city is boxes square to the map: their pixels are a rectangle, found from the edges
+  // rather than tested one by one (the pixels whose centres lie inside).
+  struct Rectangle {
+    int x0, x1, y0, y1;
+  };
+  const auto rectangleOf = [&](const Shape& shape) -> std::optional<Rectangle> {
+    if (shape.kind != Shape::Kind::Box || (std::abs(shape.axisX.y) >= 1e-4f && std::abs(shape.axisX.x) >= 1e-4f)) return std::nullopt;
+    const glm::vec2 half = std::abs(shape.axisX.x) > 0.5f ? shape.halfExtents : glm::vec2(shape.halfExtents.y, shape.halfExtents.x);
+    const auto first = [&](float fromEdge) { return static_cast<int>(std::ceil(fromEdge / metresPerPixel - 0.5f)); };
+    const auto last = [&](float fromEdge) { return static_cast<int>(std::floor(fromEdge / metresPerPixel - 0.5f)); };
+    return Rectangle{std::max(std::max(left, 0), left + first(shape.center.x - half.x - origin.x)),
+                     std::min(right - 1, left + last(shape.center.x + half.x - origin.x)),
+                     std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y)),
+                     std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y))};
+  };
+  // No background under a lowest shape that covers the whole picture, as a city's ground does.
+  const std::optional<Rectangle> lowest = shapes.empty() ? std::nullopt : rectangleOf(shapes.front());
+  const bool covered = lowest && lowest->x0 <= std::max(left, 0) && lowest->x1 >= right - 1 && lowest->y0 <= std::max(top, 0) &&
+                       lowest->y1 >= bottom - 1;
+  if (!covered) {
+    for (int y = std::max(top, 0); y < bottom; ++y) fill(std::max(left, 0), right - 1, y, kBackground);
+  }
   // Each shape paints only the pixels of its bounding box.
   const auto toColumn = [&](float worldX) { return left + static_cast<int>(std::floor((worldX - origin.x) / metresPerPixel)); };
   const auto toRow = [&](float worldZ) { return top + static_cast<int>(std::floor((origin.y - worldZ) / metresPerPixel)); };
   for (const Shape& shape : shapes) {
-    // Most of a city is boxes square to the map: their pixels are a rectangle, with no test each.
-    const bool square = shape.kind == Shape::Kind::Box && (std::abs(shape.axisX.y) < 1e-4f || std::abs(shape.axisX.x) < 1e-4f);
-    if (square) {
-      // The pixels whose centres lie inside, found from the edges rather than tested one by one.
-      const glm::vec2 half = std::abs(shape.axisX.x) > 0.5f ? shape.halfExtents : glm::vec2(shape.halfExtents.y, shape.halfExtents.x);
-      const auto first = [&](float fromEdge) { return static_cast<int>(std::ceil(fromEdge / metresPerPixel - 0.5f)); };
-      const auto last = [&](float fromEdge) { return static_cast<int>(std::floor(fromEdge / metresPerPixel - 0.5f)); };
-      const int x0 = std::max(std::max(left, 0), left + first(shape.center.x - half.x - origin.x));
-      const int x1 = std::min(right - 1, left + last(shape.center.x + half.x - origin.x));
-      const int y0 = std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y));
-      const int y1 = std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y));
-      for (int y = y0; y <= y1; ++y) fill(x0, x1, y, shape.color);
+    if (const std::optional<Rectangle> rectangle = rectangleOf(shape)) {
+      for (int y = rectangle->y0; y <= rectangle->y1; ++y) fill(rectangle->x0, rectangle->x1, y, shape.color);
       continue;
     }
     const float reach = shape.kind == Shape::Kind::Disc ? shape.halfExtents.x : glm::length(shape.halfExtents);
