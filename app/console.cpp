@@ -231,7 +231,7 @@ std::string Console::Help() {
          "                           while time passes for every player; says the speed after\n"
          "  wait SECONDS             let time pass for every player\n"
          "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
-         "  scene [NAME]             the active scene, or load another (TestGround: a car to drive)\n"
+         "  scene [NAME]             the active scene, or load another (OfflineMode: a car to drive)\n"
          "  log [N]                  the last N log lines (20)\n"
          "  prefs [KEY]              stored preferences\n"
          "  player N                 switch to player N\n"

@@ -1,6 +1,7 @@
 #include "scenes/city_builder.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -21,6 +22,7 @@
 #include "game/online/world/simple_props.h"
 #include "game/online/world/speed_check_trigger.h"
 #include "game/online/world/world_templates.h"
+#include "scenes/required_scene_values.h"
 
 namespace scenes {
 
@@ -35,16 +37,6 @@ constexpr float kStreetSpacing = 100.F;
 constexpr float kBlockSize = 70.F;
 constexpr float kWallHeight = 6.F;
 
-// Distances along the avenue from the spawn line.
-constexpr float kFirstMoney = 20.F;
-constexpr float kMoneySpacing = 15.F;
-constexpr int kAvenueMoney = 10;
-constexpr float kQuestKeyAt = 200.F;
-constexpr float kFirstKeyAt = 250.F;
-constexpr float kSpeedTrapAt = 350.F;
-constexpr float kTrafficLightAt = 450.F;
-constexpr float kTeleportAt = 600.F;
-
 glm::vec3 Avenue(float distance, float x = 0.F, float y = 0.F) { return {x, y, kCitySpawnLineZ + distance}; }
 
 Material MakeMaterial(const std::string& name, const engine::Color& color) {
@@ -55,7 +47,7 @@ Material MakeMaterial(const std::string& name, const engine::Color& color) {
 
 class CityBuilder {
  public:
-  explicit CityBuilder(World& world) : world_(world) {}
+  explicit CityBuilder(World& world) : world_(world), values_(kCityValues) {}
 
   CityLayout Build() {
     MakeMaterials();
@@ -164,9 +156,9 @@ class CityBuilder {
 
   void BuildPoints() {
     Object& points = world_.CreateObject("SoftCurrencyPoints", city_);
-    for (int i = 0; i < kAvenueMoney; ++i) {
+    for (const float distance : values_.Numbers("avenue.money")) {
       layout_.avenuePoints.emplace_back(
-          Point(fmt::format("Avenue {}", i), points, Avenue(kFirstMoney + kMoneySpacing * static_cast<float>(i))));
+          Point(fmt::format("Avenue {}", layout_.avenuePoints.size()), points, Avenue(distance)));
     }
     // Twenty-five on each of the two cross streets nearest the spawn line, clear of the avenue.
     int index = 0;
@@ -185,27 +177,46 @@ class CityBuilder {
   }
 
   template <class KeyType>
-  Object& PlaceKey(const std::string& name, const glm::vec3& position) {
+  engine::Ref<Object> PlaceKey(const std::string& name, const std::optional<glm::vec3>& position) {
+    if (!position) return {};
     Object& key = world_.CreateObject(name, city_);
-    key.GetTransform().SetPosition(position);
+    key.GetTransform().SetPosition(*position);
     game::DressKey(key.AddComponent<KeyType>());
     return key;
+  }
+  std::optional<glm::vec3> OnAvenue(const char* key) const {
+    const std::optional<float> distance = values_.Number(key);
+    return distance ? std::optional(Avenue(*distance)) : std::nullopt;
   }
 
   void BuildKeys() {
     auto& manager = world_.CreateObject("KeyManager").AddComponent<game::KeyManager>();
-    manager.key1 = PlaceKey<game::KeyCollectable>("key1", Avenue(kFirstKeyAt));
-    manager.key2 = PlaceKey<game::KeyCollectableM8>("key2", {100, 0, -250});
-    manager.key3 = PlaceKey<game::KeyCollectableAMG>("key3", {-100, 0, -250});
-    manager.key4 = PlaceKey<game::KeyCollectable911>("key4", {200, 0, 50});
-    manager.key5 = PlaceKey<game::KeyCollectableCLS>("key5", {-200, 0, 50});
-    manager.key6 = PlaceKey<game::KeyCollectableChiron>("key6", Avenue(kQuestKeyAt));
+    manager.key1 = PlaceKey<game::KeyCollectable>("key1", OnAvenue("avenue.key1"));
+    manager.key2 = PlaceKey<game::KeyCollectableM8>("key2", values_.Position("streets.key2"));
+    manager.key3 = PlaceKey<game::KeyCollectableAMG>("key3", values_.Position("streets.key3"));
+    manager.key4 = PlaceKey<game::KeyCollectable911>("key4", values_.Position("streets.key4"));
+    manager.key5 = PlaceKey<game::KeyCollectableCLS>("key5", values_.Position("streets.key5"));
+    manager.key6 = PlaceKey<game::KeyCollectableChiron>("key6", OnAvenue("avenue.key6"));
   }
 
   void BuildAvenueProps() {
-    Trigger("SpeedCheck", city_, Avenue(kSpeedTrapAt, 0, 2), {20, 4, 2}).AddComponent<game::SpeedCheckTrigger>();
+    if (const std::optional<float> at = values_.Number("avenue.speedTrap")) {
+      Trigger("SpeedCheck", city_, Avenue(*at, 0, 2), {20, 4, 2}).AddComponent<game::SpeedCheckTrigger>();
+    }
+    if (const std::optional<float> at = values_.Number("avenue.trafficLight")) BuildTrafficLight(*at);
+    if (const std::optional<float> at = values_.Number("avenue.teleport")) {
+      Object& destination = world_.CreateObject("TeleportDestination", city_);
+      destination.GetTransform().SetPosition(Avenue(0, 0, 1));
+      Object& teleportObject = Trigger("Teleport", city_, Avenue(*at, 0, 2), {20, 6, 4});
+      auto& teleport = teleportObject.AddComponent<game::Teleport>();
+      teleport.teleportDestination = destination;
+      teleport.playerLayer = engine::physics::kAllLayers;
+      teleportObject.AddComponent<game::TeleportCar>();
+    }
+  }
 
-    Object& traffic = Box("StarcLight", city_, Avenue(kTrafficLightAt, 12, 2.5F), {0.4F, 5, 0.4F}, MakeMaterial("Pole", {0.1F, 0.1F, 0.1F, 1}));
+  void BuildTrafficLight(float distance) {
+    Object& traffic = Box("StarcLight", city_, Avenue(distance, 12, 2.5F), {0.4F, 5, 0.4F}, MakeMaterial("Pole", {0.1F, 0.1F, 0.1F, 1}));
     auto& starc = traffic.AddComponent<game::StarcLight>();
     const std::array<std::pair<const char*, engine::Color>, 3> lamps{
         {{"Red", {1, 0, 0, 1}}, {"Yellow", {1, 0.8F, 0, 1}}, {"Green", {0, 1, 0, 1}}}};
@@ -219,51 +230,57 @@ class CityBuilder {
     starc.Red = traffic.FindChild("Red");
     starc.Yellow = traffic.FindChild("Yellow");
     starc.Green = traffic.FindChild("Green");
-
-    Object& destination = world_.CreateObject("TeleportDestination", city_);
-    destination.GetTransform().SetPosition(Avenue(0, 0, 1));
-    Object& teleportObject = Trigger("Teleport", city_, Avenue(kTeleportAt, 0, 2), {20, 6, 4});
-    auto& teleport = teleportObject.AddComponent<game::Teleport>();
-    teleport.teleportDestination = destination;
-    teleport.playerLayer = engine::physics::kAllLayers;
-    teleportObject.AddComponent<game::TeleportCar>();
   }
 
   void BuildSideStreetProps() {
     Object& props = world_.CreateObject("Props", city_);
-    // On the cross street 100 m past the spawn line: the wall that sinks into the road, its button.
-    Object& wall = Box("MovingWall", &props, {150, 1.5F, -200}, {1, 3, 24}, WallMaterial());
-    game::MovingWall& moving = wall.AddComponent<game::MovingWall>();
-    moving.riseHeight = -3;
-    Trigger("ArenaButton", &props, {130, 0.5F, -200}, {4, 1, 4}).AddComponent<game::ArenaButton>().wall = &moving;
+    // The wall that sinks into the road, and its button.
+    if (const std::optional<glm::vec3> at = values_.Position("streets.movingWall")) {
+      Object& wall = Box("MovingWall", &props, *at, {1, 3, 24}, WallMaterial());
+      game::MovingWall& moving = wall.AddComponent<game::MovingWall>();
+      values_.Set("streets.movingWall.riseHeight", moving.riseHeight);
+      if (const std::optional<glm::vec3> button = values_.Position("streets.arenaButton")) {
+        Trigger("ArenaButton", &props, *button, {4, 1, 4}).AddComponent<game::ArenaButton>().wall = &moving;
+      }
+    }
 
     const Material cone = MakeMaterial("Cone", {1, 0.45F, 0, 1});
-    for (int i = 0; i < 5; ++i) {
-      Object& object = Box(fmt::format("Cone {}", i), &props, {-60.F - 6.F * static_cast<float>(i), 0.5F, -200}, {0.6F, 1, 0.6F}, cone);
+    int cones = 0;
+    for (const glm::vec3& at : values_.Positions("streets.cones")) {
+      Object& object = Box(fmt::format("Cone {}", cones++), &props, at, {0.6F, 1, 0.6F}, cone);
       object.AddComponent<engine::physics::Rigidbody>().SetMass(5);
       object.AddComponent<game::ReturnIfPhysicallyMoved>();
     }
 
-    Object& barrierPivot = world_.CreateObject("Barrier", &props);
-    barrierPivot.GetTransform().SetPosition({-150, 1, -100});
-    barrierPivot.AddComponent<game::SwingRotationX>();
-    Box("Arm", &barrierPivot, {-150, 1, -100}, {12, 0.3F, 0.3F}, WallMaterial());
+    if (const std::optional<glm::vec3> at = values_.Position("streets.barrier")) {
+      Object& barrierPivot = world_.CreateObject("Barrier", &props);
+      barrierPivot.GetTransform().SetPosition(*at);
+      barrierPivot.AddComponent<game::SwingRotationX>();
+      Box("Arm", &barrierPivot, *at, {12, 0.3F, 0.3F}, WallMaterial());
+    }
 
-    Object& sign = Box("Sign", &props, {50, 6, -100}, {3, 2, 0.2F}, MakeMaterial("Sign", {0.1F, 0.3F, 0.9F, 1}));
-    sign.AddComponent<game::RotateAroundY>();
+    if (const std::optional<glm::vec3> at = values_.Position("streets.sign")) {
+      Box("Sign", &props, *at, {3, 2, 0.2F}, MakeMaterial("Sign", {0.1F, 0.3F, 0.9F, 1})).AddComponent<game::RotateAroundY>();
+    }
 
-    Object& ballHome = world_.CreateObject("BallHome", &props);
-    ballHome.GetTransform().SetPosition({250, 1, -200});
-    Object& ball = world_.CreateObject("Ball", &props);
-    ball.SetTag("Ball");
-    ball.GetTransform().SetPosition({250, 1, -200});
-    ball.AddComponent<engine::physics::SphereCollider>().SetRadius(1);
-    ball.AddComponent<engine::physics::Rigidbody>().SetMass(20);
-    ball.AddComponent<engine::render::MeshRenderer>().SetSharedMaterial(MakeMaterial("Ball", {0.9F, 0.9F, 0.9F, 1}));
-    Trigger("BallTeleport", &props, {250, 1, -160}, {24, 4, 2}).AddComponent<game::BallTeleport>().teleportTarget = ballHome;
+    // The ball goes back where it starts when it rolls through its teleport.
+    if (const std::optional<glm::vec3> at = values_.Position("streets.ball")) {
+      Object& ballHome = world_.CreateObject("BallHome", &props);
+      ballHome.GetTransform().SetPosition(*at);
+      Object& ball = world_.CreateObject("Ball", &props);
+      ball.SetTag("Ball");
+      ball.GetTransform().SetPosition(*at);
+      ball.AddComponent<engine::physics::SphereCollider>().SetRadius(1);
+      ball.AddComponent<engine::physics::Rigidbody>().SetMass(20);
+      ball.AddComponent<engine::render::MeshRenderer>().SetSharedMaterial(MakeMaterial("Ball", {0.9F, 0.9F, 0.9F, 1}));
+      if (const std::optional<glm::vec3> gate = values_.Position("streets.ballTeleport")) {
+        Trigger("BallTeleport", &props, *gate, {24, 4, 2}).AddComponent<game::BallTeleport>().teleportTarget = ballHome;
+      }
+    }
   }
 
   World& world_;
+  const RequiredSceneValues values_;
   Object* city_ = nullptr;
   CityLayout layout_;
 };

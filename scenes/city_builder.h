@@ -17,7 +17,7 @@ namespace scenes {
 
 // What the city's modes wire to their own managers.
 struct CityLayout {
-  // Ten points on the avenue's centre line, 20 to 155 m past the spawn line.
+  // The points on the avenue's centre line.
   std::vector<engine::Ref<engine::Object>> avenuePoints;
   // Fifty more along the cross streets, after the avenue's ten in the block generator's list.
   std::vector<engine::Ref<engine::Object>> streetPoints;
@@ -30,11 +30,14 @@ struct CityLayout {
 
 // The spawn line crosses the avenue here; cars face +Z.
 inline constexpr float kCitySpawnLineZ = -300.F;
+// The city's designer values, data/scenes/City.json: distances along the avenue from the spawn
+// line, positions on the side streets, the day and the night.
+inline constexpr const char* kCityValues = "City";
 
 // The one city of "CityMode" and "OfflineMode": an 800 m walled grid under "City-Maker", street
-// lamps tagged "StreetLight", keys, the speed trap, the traffic light, the teleport back to the
-// spawn line, and on the side streets the moving wall, cones, barrier, sign and ball. Its top is
-// at height 0.
+// lamps tagged "StreetLight", and where its values put them the avenue's money points and keys,
+// the speed trap, the traffic light, the teleport back to the spawn line, and on the side streets
+// keys, the moving wall, cones, barrier, sign and ball. Its top is at height 0.
 CityLayout BuildCity(engine::World& world);
 
 }  // namespace scenes

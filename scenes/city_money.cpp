@@ -4,19 +4,18 @@
 #include "engine/core/world.h"
 #include "game/online/world/multiplayer_soft_currency_generator.h"
 #include "scenes/city_builder.h"
+#include "scenes/city_mode_scene.h"
+#include "scenes/offline_mode_scene.h"
+#include "scenes/required_scene_values.h"
 
 namespace scenes {
-
-namespace {
-constexpr int kPickupValue = 100;
-constexpr int kOfflinePickups = 6;
-}  // namespace
 
 void BuildOfflineMoney(engine::World& world, const CityLayout& city) {
   auto& generator = world.CreateObject("SoftCurrencyGenerator").AddComponent<game::SoftCurrencyGenerator>();
   generator._spawnPoints = city.avenuePoints;
-  generator._softCurrencyValuePerItem = kPickupValue;
-  generator._softCurrencyMaxSpawnedPoints = kOfflinePickups;
+  const RequiredSceneValues values(kOfflineMode);
+  values.Set("_softCurrencyValuePerItem", generator._softCurrencyValuePerItem);
+  values.Set("_softCurrencyMaxSpawnedPoints", generator._softCurrencyMaxSpawnedPoints);
 }
 
 void BuildOnlineMoney(engine::World& world, const CityLayout& city) {
@@ -27,7 +26,7 @@ void BuildOnlineMoney(engine::World& world, const CityLayout& city) {
   auto& blocks = world.CreateObject("MultiplayerSoftCurrencyGenerator").AddComponent<game::MultiplayerSoftCurrencyGenerator>();
   blocks._spawnPoints = city.avenuePoints;
   blocks._spawnPoints.insert(blocks._spawnPoints.end(), city.streetPoints.begin(), city.streetPoints.end());
-  blocks._softCurrencyValuePerItem = kPickupValue;
+  RequiredSceneValues(kCityMode).Set("_softCurrencyValuePerItem", blocks._softCurrencyValuePerItem);
 }
 
 }  // namespace scenes

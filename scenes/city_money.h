@@ -14,9 +14,11 @@ namespace scenes {
 
 struct CityLayout;
 
-// The refill generator of the offline city: 6 of the avenue's 10 points, 100 a pickup.
+// The refill generator of the offline city on the avenue's points; how many it fills and what a
+// pickup pays are OfflineMode's values.
 void BuildOfflineMoney(engine::World& world, const CityLayout& city);
-// The online city's money: the twenty bonuses, and pickups of 100 on 60 points in blocks of ten.
+// The online city's money: the twenty bonuses, and pickups (paying CityMode's value) on the
+// avenue's and the streets' points in blocks of ten.
 void BuildOnlineMoney(engine::World& world, const CityLayout& city);
 
 }  // namespace scenes

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "game/online/world/day_night.h"
 #include "scenes/city_builder.h"
+#include "scenes/required_scene_values.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -27,8 +28,9 @@ void BuildDayNight(engine::World& world, const CityLayout& city, engine::Object&
   dayNight.skyBoxDay = Sky("Sky Day", {0.5F, 0.7F, 1, 1});
   dayNight.skyBoxNight = Sky("Sky Night", {0.02F, 0.02F, 0.08F, 1});
   dayNight.directionalLight = sun.GetComponent<engine::render::Light>();
-  dayNight.intenseSunLight = 100;
-  dayNight.intenseMoonLight = 65;
+  const RequiredSceneValues values(kCityValues);
+  values.Set("DayNight.intenseSunLight", dayNight.intenseSunLight);
+  values.Set("DayNight.intenseMoonLight", dayNight.intenseMoonLight);
 
   auto& ui = world.CreateObject("DayNightUI", &canvas).AddComponent<game::DayNightUI>();
   ui.dayNight = &dayNight;

@@ -3,23 +3,25 @@
 #include "engine/core/world.h"
 #include "engine/render/top_view.h"
 #include "game/online/net/mini_map_manager.h"
+#include "scenes/required_scene_values.h"
 
 namespace scenes {
 
-namespace {
-constexpr float kRigHeight = 150.F;
-constexpr float kAcross = 160.F;
-constexpr float kScreenShare = 0.5F;
-}  // namespace
-
 void BuildMiniMap(engine::World& world) {
+  const RequiredSceneValues values(kMiniMapValues);
   engine::Object& rig = world.CreateObject("MiniMap");
-  rig.GetTransform().SetPosition({0, kRigHeight, 0});
+  float height = rig.GetTransform().Position().y;
+  values.Set("height", height);
+  rig.GetTransform().SetPosition({0, height, 0});
   rig.AddComponent<game::MiniMapManager>();
   auto& view = rig.AddComponent<engine::render::TopView>();
-  view.SetOrthographicSize(kAcross / 2);
+  float across = 2 * view.OrthographicSize();
+  values.Set("across", across);
+  view.SetOrthographicSize(across / 2);
+  float screenShare = 1.F;
+  values.Set("screenShare", screenShare);
   const auto& device = world.Device();
-  view.SetSquareAtTopRight(kScreenShare, static_cast<float>(device.screenWidth) / static_cast<float>(device.screenHeight));
+  view.SetSquareAtTopRight(screenShare, static_cast<float>(device.screenWidth) / static_cast<float>(device.screenHeight));
 }
 
 }  // namespace scenes

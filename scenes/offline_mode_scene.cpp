@@ -18,18 +18,12 @@
 #include "scenes/loading_curtain.h"
 #include "scenes/mini_map_builder.h"
 #include "scenes/pause_builder.h"
+#include "scenes/required_scene_values.h"
 #include "scenes/room_hud.h"
 #include "scenes/ui_builders.h"
 #include "scenes/scene_parts.h"
 
 namespace scenes {
-
-namespace {
-constexpr int kSpawnPoints = 4;
-constexpr float kFirstSpawnBehind = 2.F;
-constexpr float kSpawnSpacing = 8.F;
-constexpr float kSpawnHeight = 0.6F;
-}  // namespace
 
 void BuildOfflineModeScene(engine::World& world) {
   BuildLoadingCurtain(world);
@@ -50,10 +44,10 @@ void BuildOfflineModeScene(engine::World& world) {
 
   auto& manager = world.CreateObject("OfflineModeManager").AddComponent<game::OfflineModeManager>();
   engine::Object& points = world.CreateObject("SpawnPoints");
-  for (int i = 0; i < kSpawnPoints; ++i) {
-    engine::Object& point = world.CreateObject(fmt::format("SpawnPoint{}", i), &points);
-    point.GetTransform().SetPosition(
-        {0, kSpawnHeight, kCitySpawnLineZ - kFirstSpawnBehind - kSpawnSpacing * static_cast<float>(i)});
+  for (const RequiredSceneValues::Point& spawn : RequiredSceneValues(kOfflineMode).Points("_spawnPoints")) {
+    engine::Object& point = world.CreateObject(fmt::format("SpawnPoint{}", manager._spawnPoints.size()), &points);
+    point.GetTransform().SetPosition(spawn.position);
+    point.GetTransform().SetEulerAngles(spawn.euler);
     manager._spawnPoints.emplace_back(point);
   }
 }

@@ -8,14 +8,12 @@
 #include "scenes/offline_mode_scene.h"
 #include "scenes/racing_scenes.h"
 #include "scenes/start_scene.h"
-#include "scenes/test_ground_scene.h"
 
 namespace scenes {
 
 void RegisterAll(engine::World& world) {
   world.Scenes().Register(kStart, BuildStartScene);
   world.Scenes().Register(kMain, BuildMainScene);
-  world.Scenes().Register(kTestGround, BuildTestGroundScene);
   world.Scenes().Register(kCityMode, BuildCityModeScene);
   world.Scenes().Register(kKingMode, BuildKingModeScene);
   world.Scenes().Register(kDuelMode, BuildDuelModeScene);

@@ -28,6 +28,15 @@ void FrameBuffer::FillRow(int y, const Color& color) {
   std::fill(begin, begin + width_, color);
 }
 
+void FrameBuffer::FillSpan(int y, int first, int last, const Color& color) {
+  if (y < 0 || y >= height_) return;
+  first = std::max(first, 0);
+  last = std::min(last, width_ - 1);
+  if (first > last) return;
+  const auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+  std::fill(row + first, row + last + 1, color);
+}
+
 const Color& FrameBuffer::Pixel(int x, int y) const {
   if (pixels_.empty()) return kNothing;
   x = std::clamp(x, 0, width_ - 1);

@@ -25,6 +25,8 @@ class FrameBuffer {
   void Resize(int width, int height, const Color& fill = {0, 0, 0, 1});
   void Fill(const Color& color);
   void FillRow(int y, const Color& color);
+  // Pixels first..last (inclusive) of row y, clipped to the image.
+  void FillSpan(int y, int first, int last, const Color& color);
 
   // Coordinates outside the image read the nearest edge pixel; writes outside are dropped.
   [[nodiscard]] const Color& Pixel(int x, int y) const;

@@ -61,15 +61,45 @@ glm::ivec2 RenderPipeline::TargetSize() const {
   return {scaled(device.screenWidth), scaled(device.screenHeight)};
 }
 
-const FrameBuffer& RenderPipeline::Screen() {
-  if (undrawn_.has_value()) {
-    screen_.Resize(undrawn_->size.x, undrawn_->size.y);
-    if (undrawn_->scene.has_value()) undrawn_->scene->Draw(screen_);
-    undrawn_.reset();
+void RenderPipeline::DrawUndrawn() {
+  const Undrawn frame = *undrawn_;
+  undrawn_.reset();
+  const bool sameSize = screen_.Width() == frame.size.x && screen_.Height() == frame.size.y;
+  if (!frame.scene.has_value()) {
+    screen_.Resize(frame.size.x, frame.size.y);
+    standing_.reset();
+    return;
   }
+  if (sameSize && standing_.has_value() && standing_->scene == *frame.scene) {
+    // A top view paints every pixel of its area, so where one draws again nothing need be painted.
+    std::vector<TopView::ScreenArea> drawnAgain;
+    for (const Ref<TopView>& view : topViews_) {
+      if (view && view->IsActiveAndEnabled()) drawnAgain.push_back(view->AreaOn(screen_.Width(), screen_.Height()));
+    }
+    for (const TopView::ScreenArea& area : standing_->covered) {
+      if (std::find(drawnAgain.begin(), drawnAgain.end(), area) != drawnAgain.end()) continue;
+      frame.scene->DrawPart(screen_, area.left, area.right, screen_.Height() - area.bottom, screen_.Height() - area.top);
+    }
+    standing_->covered.clear();
+    return;
+  }
+  // The scene covers every pixel: an image of the right size needs no clearing first.
+  if (!sameSize) screen_.Resize(frame.size.x, frame.size.y);
+  frame.scene->Draw(screen_);
+  standing_ = Standing{*frame.scene, {}};
+}
+
+const FrameBuffer& RenderPipeline::Screen() {
+  if (undrawn_.has_value()) DrawUndrawn();
   if (!screen_.Empty()) {
     for (const Ref<TopView>& view : topViews_) {
-      if (view && view->IsActiveAndEnabled()) view->Draw(screen_);
+      if (!view || !view->IsActiveAndEnabled()) continue;
+      view->Draw(screen_);
+      if (!standing_.has_value()) continue;
+      const TopView::ScreenArea area = view->AreaOn(screen_.Width(), screen_.Height());
+      if (std::find(standing_->covered.begin(), standing_->covered.end(), area) == standing_->covered.end()) {
+        standing_->covered.push_back(area);
+      }
     }
   }
   return screen_;
@@ -129,7 +159,9 @@ void RenderPipeline::Render() {
   }
 
   undrawn_.reset();
-  screen_.Resize(size.x, size.y);
+  standing_.reset();
+  // The first camera's scene covers every pixel when it is a base one.
+  if (!jobs.front().isBaseCamera || screen_.Width() != size.x || screen_.Height() != size.y) screen_.Resize(size.x, size.y);
   for (const CameraJob& job : jobs) {
     if (job.isBaseCamera) scene.Draw(screen_);
     for (const Ref<FullScreenPass>& pass : job.passes) {

@@ -10,6 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/frame_buffer.h"
 #include "engine/render/scene_image.h"
+#include "engine/render/top_view.h"
 #include "engine/core/world_service.h"
 
 namespace engine {
@@ -70,6 +71,12 @@ class RenderPipeline : public WorldService<RenderPipeline> {
     glm::ivec2 size{0};
     std::optional<SceneImage> scene;
   };
+  // The scene the screen shows under the top views' pictures and where they drew on it: the next
+  // frame of the same scene at the same size need only paint those parts again.
+  struct Standing {
+    SceneImage scene;
+    std::vector<TopView::ScreenArea> covered;
+  };
   struct CameraJob {
     bool isBaseCamera = true;
     std::vector<Ref<FullScreenPass>> passes;
@@ -78,6 +85,7 @@ class RenderPipeline : public WorldService<RenderPipeline> {
   friend class WorldService<RenderPipeline>;
   void OnAttach(World& world);
   void Render();
+  void DrawUndrawn();
   void RunPass(FullScreenPass& pass);
 
   std::shared_ptr<RenderPipelineAsset> defaultAsset_;
@@ -87,6 +95,7 @@ class RenderPipeline : public WorldService<RenderPipeline> {
   FrameBuffer screen_;
   FrameBuffer scratch_;
   std::optional<Undrawn> undrawn_;
+  std::optional<Standing> standing_;
   long drawnFrames_ = 0;
 };
 

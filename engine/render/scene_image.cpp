@@ -53,17 +53,24 @@ SceneImage SceneImage::From(const RenderSettings& settings) {
   return image;
 }
 
-void SceneImage::Draw(FrameBuffer& target) const {
-  const int height = target.Height();
-  const int groundRows = static_cast<int>(static_cast<float>(height) * kGroundShare);
+namespace {
+// The colour of row y of an image `height` rows high: ground below the horizon, then the sky.
+Color RowColour(const SceneImage& image, int y, int height) {
+  const int groundRows = static_cast<int>(static_cast<float>(height) * SceneImage::kGroundShare);
+  if (y < groundRows) return image.ground;
   const int skyRows = height - groundRows;
-  for (int y = 0; y < height; ++y) {
-    if (y < groundRows) {
-      target.FillRow(y, ground);
-      continue;
-    }
-    const float up = (static_cast<float>(y - groundRows) + 0.5f) / static_cast<float>(skyRows);
-    target.FillRow(y, glm::mix(horizon, sky, up));
+  const float up = (static_cast<float>(y - groundRows) + 0.5f) / static_cast<float>(skyRows);
+  return glm::mix(image.horizon, image.sky, up);
+}
+}  // namespace
+
+void SceneImage::Draw(FrameBuffer& target) const {
+  for (int y = 0; y < target.Height(); ++y) target.FillRow(y, RowColour(*this, y, target.Height()));
+}
+
+void SceneImage::DrawPart(FrameBuffer& target, int left, int right, int bottom, int top) const {
+  for (int y = std::max(bottom, 0); y < std::min(top, target.Height()); ++y) {
+    target.FillSpan(y, left, right - 1, RowColour(*this, y, target.Height()));
   }
 }
 

@@ -21,6 +21,8 @@ struct SceneImage {
 
   static SceneImage From(const RenderSettings& settings);
   void Draw(FrameBuffer& target) const;
+  // Only columns [left, right) of rows [bottom, top), rows counted from the bottom of the image.
+  void DrawPart(FrameBuffer& target, int left, int right, int bottom, int top) const;
 
   bool operator==(const SceneImage&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "engine/render/top_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <vector>
 
@@ -55,11 +56,29 @@ void TopView::OnEnable() { RenderPipeline::Of(GetWorld()).AddTopView(*this); }
 
 void TopView::OnDisable() { RenderPipeline::Of(GetWorld()).RemoveTopView(*this); }
 
+namespace {
+struct Placement {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+Placement Place(const TopView::Viewport& viewport, int screenWidth, int screenHeight) {
+  return {static_cast<int>(std::floor(viewport.x * static_cast<float>(screenWidth))),
+          static_cast<int>(std::floor(viewport.y * static_cast<float>(screenHeight))),
+          std::max(1, static_cast<int>(std::lround(viewport.width * static_cast<float>(screenWidth)))),
+          std::max(1, static_cast<int>(std::lround(viewport.height * static_cast<float>(screenHeight))))};
+}
+}  // namespace
+
+TopView::ScreenArea TopView::AreaOn(int screenWidth, int screenHeight) const {
+  const Placement at = Place(viewport_, screenWidth, screenHeight);
+  return {std::max(at.left, 0), std::max(at.top, 0), std::min(at.left + at.width, screenWidth),
+          std::min(at.top + at.height, screenHeight)};
+}
+
 void TopView::Draw(FrameBuffer& screen) const {
-  const int left = static_cast<int>(std::floor(viewport_.x * static_cast<float>(screen.Width())));
-  const int top = static_cast<int>(std::floor(viewport_.y * static_cast<float>(screen.Height())));
-  const int width = std::max(1, static_cast<int>(std::lround(viewport_.width * static_cast<float>(screen.Width()))));
-  const int height = std::max(1, static_cast<int>(std::lround(viewport_.height * static_cast<float>(screen.Height()))));
+  const auto [left, top, width, height] = Place(viewport_, screen.Width(), screen.Height());
   const glm::vec3 eye = GetTransform().Position();
   const float metresPerPixel = 2.f * orthographicSize_ / static_cast<float>(height);
   const glm::vec2 origin{eye.x - metresPerPixel * static_cast<float>(width) / 2.f, eye.z + orthographicSize_};
@@ -108,27 +127,37 @@ void TopView::Draw(FrameBuffer& screen) const {
   const auto put = [&screen](int x, int rowFromTop, const Color& color) { screen.SetPixel(x, screen.Height() - 1 - rowFromTop, color); };
   const int right = std::min(left + width, screen.Width());
   const int bottom = std::min(top + height, screen.Height());
-  for (int y = std::max(top, 0); y < bottom; ++y) {
-    for (int x = std::max(left, 0); x < right; ++x) put(x, y, kBackground);
+  const auto fill = [&screen](int first, int last, int rowFromTop, const Color& color) {
+    screen.FillSpan(screen.Height() - 1 - rowFromTop, first, last, color);
+  };
+  // Most of a city is boxes square to the map: their pixels are a rectangle, found from the edges
+  // rather than tested one by one (the pixels whose centres lie inside).
+  struct Rectangle {
+    int x0, x1, y0, y1;
+  };
+  const auto rectangleOf = [&](const Shape& shape) -> std::optional<Rectangle> {
+    if (shape.kind != Shape::Kind::Box || (std::abs(shape.axisX.y) >= 1e-4f && std::abs(shape.axisX.x) >= 1e-4f)) return std::nullopt;
+    const glm::vec2 half = std::abs(shape.axisX.x) > 0.5f ? shape.halfExtents : glm::vec2(shape.halfExtents.y, shape.halfExtents.x);
+    const auto first = [&](float fromEdge) { return static_cast<int>(std::ceil(fromEdge / metresPerPixel - 0.5f)); };
+    const auto last = [&](float fromEdge) { return static_cast<int>(std::floor(fromEdge / metresPerPixel - 0.5f)); };
+    return Rectangle{std::max(std::max(left, 0), left + first(shape.center.x - half.x - origin.x)),
+                     std::min(right - 1, left + last(shape.center.x + half.x - origin.x)),
+                     std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y)),
+                     std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y))};
+  };
+  // No background under a lowest shape that covers the whole picture, as a city's ground does.
+  const std::optional<Rectangle> lowest = shapes.empty() ? std::nullopt : rectangleOf(shapes.front());
+  const bool covered = lowest && lowest->x0 <= std::max(left, 0) && lowest->x1 >= right - 1 && lowest->y0 <= std::max(top, 0) &&
+                       lowest->y1 >= bottom - 1;
+  if (!covered) {
+    for (int y = std::max(top, 0); y < bottom; ++y) fill(std::max(left, 0), right - 1, y, kBackground);
   }
   // Each shape paints only the pixels of its bounding box.
   const auto toColumn = [&](float worldX) { return left + static_cast<int>(std::floor((worldX - origin.x) / metresPerPixel)); };
   const auto toRow = [&](float worldZ) { return top + static_cast<int>(std::floor((origin.y - worldZ) / metresPerPixel)); };
   for (const Shape& shape : shapes) {
-    // Most of a city is boxes square to the map: their pixels are a rectangle, with no test each.
-    const bool square = shape.kind == Shape::Kind::Box && (std::abs(shape.axisX.y) < 1e-4f || std::abs(shape.axisX.x) < 1e-4f);
-    if (square) {
-      // The pixels whose centres lie inside, found from the edges rather than tested one by one.
-      const glm::vec2 half = std::abs(shape.axisX.x) > 0.5f ? shape.halfExtents : glm::vec2(shape.halfExtents.y, shape.halfExtents.x);
-      const auto first = [&](float fromEdge) { return static_cast<int>(std::ceil(fromEdge / metresPerPixel - 0.5f)); };
-      const auto last = [&](float fromEdge) { return static_cast<int>(std::floor(fromEdge / metresPerPixel - 0.5f)); };
-      const int x0 = std::max(std::max(left, 0), left + first(shape.center.x - half.x - origin.x));
-      const int x1 = std::min(right - 1, left + last(shape.center.x + half.x - origin.x));
-      const int y0 = std::max(std::max(top, 0), top + first(origin.y - shape.center.y - half.y));
-      const int y1 = std::min(bottom - 1, top + last(origin.y - shape.center.y + half.y));
-      for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) put(x, y, shape.color);
-      }
+    if (const std::optional<Rectangle> rectangle = rectangleOf(shape)) {
+      for (int y = rectangle->y0; y <= rectangle->y1; ++y) fill(rectangle->x0, rectangle->x1, y, shape.color);
       continue;
     }
     const float reach = shape.kind == Shape::Kind::Disc ? shape.halfExtents.x : glm::length(shape.halfExtents);

@@ -36,6 +36,16 @@ class TopView : public Component {
   // Square pixels: the picture is as wide as it is high, at the right edge of its viewport.
   void SetSquareAtTopRight(float heightShare, float screenAspect);
 
+  // The screen pixels it draws on, rows counted from the top; right and bottom are past the end.
+  struct ScreenArea {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const ScreenArea&) const = default;
+  };
+  [[nodiscard]] ScreenArea AreaOn(int screenWidth, int screenHeight) const;
+
   void Draw(FrameBuffer& screen) const;
 
  protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,32 +42,89 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
-// One pixel as a single SIMD value: four floats added in one instruction.
-using Pixel4 = float __attribute__((vector_size(16)));
-static_assert(sizeof(engine::Color) == sizeof(Pixel4));
+// Four RGBA pixels as one SIMD value, read and written at any pixel boundary.
+using Pixels4 = float __attribute__((vector_size(64), may_alias, aligned(4)));
+constexpr int kFloatsPerPixel = 4;
+static_assert(sizeof(engine::Color) == kFloatsPerPixel * sizeof(float));
+// Pixels side by side whose samples share one column offset, taken at the block's middle: each
+// sample of a block is then one contiguous read. Within a block the offset drifts by at most
+// kBlock / 2 × kReach, under half a pixel, so a sample lands at most one column from where a
+// pixel of its own would put it.
+constexpr int kBlock = 8;
+constexpr int kFloatsPerVector = 4 * kFloatsPerPixel;
+constexpr int kFloatsPerBlock = kBlock * kFloatsPerPixel;
+constexpr int kVectorsPerBlock = kFloatsPerBlock / kFloatsPerVector;
 
-// One output row. The sum stays in a register over the samples; the row is written once.
-void BlurRow(Pixel4* __restrict row, const Pixel4* const* reads, const int* columns, int width, int count,
-             Pixel4 weights) {
-  for (int x = 0; x < width; ++x) {
-    Pixel4 sum = {0, 0, 0, 0};
-    const int* column = columns + static_cast<std::ptrdiff_t>(x) * count;
-    for (int i = 0; i < count; ++i) sum += reads[i][column[i]];
-    row[x] = sum * weights;
+// Wider registers where the processor has them, chosen once when the program loads.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KESTRIN_BLUR_KERNEL __attribute__((target_clones("avx512f", "avx2", "default")))
+#else
+#define KESTRIN_BLUR_KERNEL
+#endif
+
+const Pixels4& Read4(const float* at) { return *reinterpret_cast<const Pixels4*>(at); }
+
+// What one output row reads: the source row of each sample, and for each block the column its
+// samples start at. `ahead` is the source row the next output row reads first; touching it now
+// brings it in from memory while this row is summed.
+struct RowReads {
+  const float* const* rows;
+  const int* firsts;
+  const int* starts;
+  int blocks;
+  const float* ahead;
+};
+
+// The phone's six samples, summed as a tree so the adds need not wait for one another.
+KESTRIN_BLUR_KERNEL void BlurBlocksOfSix(float* __restrict row, RowReads reads, float weight) {
+  const Pixels4 weights = Pixels4{} + weight;
+  for (int b = 0; b < reads.blocks; ++b) {
+    const int x = reads.starts[b] * kFloatsPerPixel;
+    const int* first = reads.firsts + static_cast<std::ptrdiff_t>(b) * 6;
+    __builtin_prefetch(reads.ahead + x, 0, 3);
+    __builtin_prefetch(reads.ahead + x + kFloatsPerBlock / 2, 0, 3);
+    const float* p0 = reads.rows[0] + first[0] * kFloatsPerPixel;
+    const float* p1 = reads.rows[1] + first[1] * kFloatsPerPixel;
+    const float* p2 = reads.rows[2] + first[2] * kFloatsPerPixel;
+    const float* p3 = reads.rows[3] + first[3] * kFloatsPerPixel;
+    const float* p4 = reads.rows[4] + first[4] * kFloatsPerPixel;
+    const float* p5 = reads.rows[5] + first[5] * kFloatsPerPixel;
+    for (int v = 0; v < kVectorsPerBlock; ++v) {
+      const int k = v * kFloatsPerVector;
+      const Pixels4 sum = ((Read4(p0 + k) + Read4(p1 + k)) + (Read4(p2 + k) + Read4(p3 + k))) + (Read4(p4 + k) + Read4(p5 + k));
+      *reinterpret_cast<Pixels4*>(row + x + k) = sum * weights;
+    }
   }
 }
 
-// The phone's six samples, summed as a tree so the adds need not wait for one another.
-void BlurRowOfSix(Pixel4* __restrict row, const Pixel4* const* reads, const int* columns, int width, Pixel4 weights) {
-  const Pixel4* r0 = reads[0];
-  const Pixel4* r1 = reads[1];
-  const Pixel4* r2 = reads[2];
-  const Pixel4* r3 = reads[3];
-  const Pixel4* r4 = reads[4];
-  const Pixel4* r5 = reads[5];
+// Any other number of samples.
+KESTRIN_BLUR_KERNEL void BlurBlocks(float* __restrict row, RowReads reads, int count, float weight) {
+  const Pixels4 weights = Pixels4{} + weight;
+  for (int b = 0; b < reads.blocks; ++b) {
+    const int x = reads.starts[b] * kFloatsPerPixel;
+    const int* first = reads.firsts + static_cast<std::ptrdiff_t>(b) * count;
+    __builtin_prefetch(reads.ahead + x, 0, 3);
+    __builtin_prefetch(reads.ahead + x + kFloatsPerBlock / 2, 0, 3);
+    Pixels4 sums[kVectorsPerBlock] = {};
+    for (int i = 0; i < count; ++i) {
+      const float* p = reads.rows[i] + first[i] * kFloatsPerPixel;
+      for (int v = 0; v < kVectorsPerBlock; ++v) sums[v] += Read4(p + v * kFloatsPerVector);
+    }
+    for (int v = 0; v < kVectorsPerBlock; ++v) *reinterpret_cast<Pixels4*>(row + x + v * kFloatsPerVector) = sums[v] * weights;
+  }
+}
+
+// Every pixel works out its own samples.
+void BlurRowPixelByPixel(engine::Color* row, const engine::Color* const* rows, const std::vector<float>& scale, float cx,
+                         int width) {
+  const float weight = 1.f / static_cast<float>(scale.size());
   for (int x = 0; x < width; ++x) {
-    const int* c = columns + static_cast<std::ptrdiff_t>(x) * 6;
-    row[x] = ((r0[c[0]] + r1[c[1]]) + (r2[c[2]] + r3[c[3]]) + (r4[c[4]] + r5[c[5]])) * weights;
+    engine::Color sum(0.f);
+    for (std::size_t i = 0; i < scale.size(); ++i) {
+      const float sx = cx + (static_cast<float>(x) + 0.5f - cx) * scale[i];
+      sum += rows[i][std::clamp(static_cast<int>(std::floor(sx)), 0, width - 1)];
+    }
+    row[x] = sum * weight;
   }
 }
 
@@ -82,35 +140,61 @@ void RadialBlur(const engine::render::FrameBuffer& source, engine::render::Frame
   amount = std::clamp(amount, 0.f, 1.f);
   const float cx = center.x * static_cast<float>(width);
   const float cy = center.y * static_cast<float>(height);
-  std::vector<float> scale(static_cast<std::size_t>(samples));
-  for (int i = 0; i < samples; ++i) {
-    scale[static_cast<std::size_t>(i)] = samples > 1 ? 1.f - amount * kReach * static_cast<float>(i) / static_cast<float>(samples - 1) : 1.f;
+  const auto count = static_cast<std::size_t>(samples);
+  std::vector<float> scale(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    scale[i] = samples > 1 ? 1.f - amount * kReach * static_cast<float>(i) / static_cast<float>(samples - 1) : 1.f;
   }
-  // A sample's column depends only on the pixel's column, so every row reuses one table per
-  // sample, and every sample of a row reads a single source row.
-  std::vector<int> columns(static_cast<std::size_t>(samples) * static_cast<std::size_t>(width));
-  for (int i = 0; i < samples; ++i) {
-    for (int x = 0; x < width; ++x) {
-      const float sx = cx + (static_cast<float>(x) + 0.5f - cx) * scale[static_cast<std::size_t>(i)];
-      columns[static_cast<std::size_t>(x * samples + i)] = std::clamp(static_cast<int>(std::floor(sx)), 0, width - 1);
+  const auto sourceRow = [&](int y, std::size_t i) {
+    const float sy = cy + (static_cast<float>(y) + 0.5f - cy) * scale[i];
+    return std::clamp(static_cast<int>(std::floor(sy)), 0, height - 1);
+  };
+  const std::span<const engine::Color> in = source.Pixels();
+  const std::span<engine::Color> out = target.Pixels();
+  std::vector<const engine::Color*> rows(count);
+  const auto at = [width](auto pixels, int y) { return pixels.data() + static_cast<std::ptrdiff_t>(y) * width; };
+
+  // Blocks every kBlock pixels; a width that is not a multiple ends with one block flush with the
+  // right edge, over part of the one before. A sample's offset depends only on the column, so
+  // every row reuses the table, and every sample of a row reads a single source row.
+  const int blocks = (width + kBlock - 1) / kBlock;
+  std::vector<int> starts(static_cast<std::size_t>(blocks));
+  std::vector<int> firsts(static_cast<std::size_t>(blocks) * count);
+  bool blocksFit = width >= kBlock;
+  for (int b = 0; b < blocks && blocksFit; ++b) {
+    const int start = std::min(b * kBlock, width - kBlock);
+    starts[static_cast<std::size_t>(b)] = start;
+    const float middle = static_cast<float>(start) + kBlock / 2.f;
+    for (std::size_t i = 0; i < count; ++i) {
+      const int first = start + static_cast<int>(std::floor((cx - middle) * (1.f - scale[i]) + 0.5f));
+      blocksFit = blocksFit && first >= 0 && first <= width - kBlock;
+      firsts[static_cast<std::size_t>(b) * count + i] = first;
     }
   }
-  const auto* const in = reinterpret_cast<const Pixel4*>(source.Pixels().data());
-  auto* const out = reinterpret_cast<Pixel4*>(target.Pixels().data());
+  // An image narrower than a block, or a centre so near an edge (or past it) that samples leave
+  // the image: pixel by pixel, each sample held at the edge.
+  if (!blocksFit) {
+    for (int y = 0; y < height; ++y) {
+      for (std::size_t i = 0; i < count; ++i) rows[i] = at(in, sourceRow(y, i));
+      BlurRowPixelByPixel(at(out, y), rows.data(), scale, cx, width);
+    }
+    return;
+  }
+
+  // The source row an output row reads that no row before it did: above the centre its own,
+  // below it the one its farthest sample reaches.
+  const auto newestRow = [&](int y) { return static_cast<float>(y) + 0.5f >= cy ? sourceRow(y, 0) : sourceRow(y, count - 1); };
   const float weight = 1.f / static_cast<float>(samples);
-  const Pixel4 weights = {weight, weight, weight, weight};
-  std::vector<const Pixel4*> reads(static_cast<std::size_t>(samples));
+  std::vector<const float*> reads(count);
   for (int y = 0; y < height; ++y) {
-    for (int i = 0; i < samples; ++i) {
-      const float sy = cy + (static_cast<float>(y) + 0.5f - cy) * scale[static_cast<std::size_t>(i)];
-      const int from = std::clamp(static_cast<int>(std::floor(sy)), 0, height - 1);
-      reads[static_cast<std::size_t>(i)] = in + static_cast<std::ptrdiff_t>(from) * width;
-    }
-    Pixel4* row = out + static_cast<std::ptrdiff_t>(y) * width;
+    for (std::size_t i = 0; i < count; ++i) reads[i] = reinterpret_cast<const float*>(at(in, sourceRow(y, i)));
+    const RowReads row{reads.data(), firsts.data(), starts.data(), blocks,
+                       reinterpret_cast<const float*>(at(in, newestRow(std::min(y + 1, height - 1))))};
+    auto* const written = reinterpret_cast<float*>(at(out, y));
     if (samples == 6) {
-      BlurRowOfSix(row, reads.data(), columns.data(), width, weights);
+      BlurBlocksOfSix(written, row, weight);
     } else {
-      BlurRow(row, reads.data(), columns.data(), width, samples, weights);
+      BlurBlocks(written, row, samples, weight);
     }
   }
 }

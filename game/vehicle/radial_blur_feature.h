@@ -87,7 +87,9 @@ class RadialBlurFeature : public engine::render::FullScreenPass {
 };
 
 // The blur itself, pass 0 of the blur material: every pixel averages `samples` points on the line
-// from it toward `center`, the farthest a tenth of the way there at `amount` 1. Row 0 is the bottom.
+// from it toward `center`, the farthest a tenth of the way there at `amount` 1, each on its row and
+// within a column of its place (pixels side by side share their samples' offsets). Row 0 is the
+// bottom.
 void RadialBlur(const engine::render::FrameBuffer& source, engine::render::FrameBuffer& target, const glm::vec2& center,
                 float amount, int samples);
 

@@ -21,6 +21,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/scene_image.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/top_view.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -142,6 +143,37 @@ TEST_F(RenderPipelineTest, AFrameWithoutPassesShowsTheSceneAndNoCameraShowsBlack
   Frames();
   EXPECT_EQ(Camera::Main(), nullptr);
   EXPECT_EQ(pipeline_.Screen(), FrameBuffer(20, 10));
+}
+
+// Frames of one scene paint again only where a top view drew; whatever else drew over the scene
+// must not stay in the picture.
+TEST_F(RenderPipelineTest, NothingAMinimapOrAPassDrewStaysOnceTheyAreGone) {
+  MainCamera();
+  auto& view = Make("Rig").AddComponent<engine::render::TopView>();
+  view.SetSquareAtTopRight(0.5f, 2.f);
+  Frames();
+  ASSERT_NE(pipeline_.Screen().Pixel(19, 9), SceneAt(20, 10).Pixel(19, 9)) << "the minimap is drawn";
+
+  view.SetViewport({0, 0, 0.25f, 0.5f});
+  (void)pipeline_.Screen();
+  view.SetEnabled(false);
+  Frames();
+  EXPECT_EQ(pipeline_.Screen(), SceneAt(20, 10)) << "both places it drew in";
+
+  auto& invert = pipeline_.DefaultRenderer().AddPass<InvertPass>("Invert");
+  Frames();
+  ASSERT_NE(pipeline_.Screen(), SceneAt(20, 10));
+  invert.SetEnabled(false);
+  Frames();
+  EXPECT_EQ(pipeline_.Screen(), SceneAt(20, 10)) << "after a pass";
+
+  view.SetEnabled(true);
+  Frames();
+  (void)pipeline_.Screen();
+  view.SetEnabled(false);
+  engine::render::RenderSettings::Current().SetFog(true);
+  Frames();
+  EXPECT_EQ(pipeline_.Screen(), SceneAt(20, 10)) << "in other light";
 }
 
 TEST_F(RenderPipelineTest, ScreenshotIsAReadablePngOfTheImage) {

@@ -95,6 +95,27 @@ TEST_F(TopViewTest, DiscsSpritesAndGreyForWhatHasNoColour) {
   EXPECT_EQ(At(10, 2.f), kRed) << "a square of its scale";
 }
 
+TEST_F(TopViewTest, AGroundShortOfAnEdgeLeavesTheBackgroundThere) {
+  // The picture spans x -20..20 and z -10..10; each ground misses one edge by a metre.
+  const struct {
+    const char* edge;
+    glm::vec3 center;
+    glm::vec2 probe;
+  } cases[] = {
+      {"left", {1, 0, 0}, {-19.8f, 0}},
+      {"right", {-1, 0, 0}, {19.8f, 0}},
+      {"top", {0, 0, -1}, {0, 9.8f}},
+      {"bottom", {0, 0, 1}, {0, -9.8f}},
+  };
+  for (const auto& test : cases) {
+    engine::Object& ground = Box("Ground", test.center, {40, 1, 20}, &kRed);
+    EXPECT_EQ(At(test.probe.x, test.probe.y), TopView::kBackground) << test.edge;
+    EXPECT_EQ(At(-test.probe.x, -test.probe.y), kRed) << test.edge;
+    world().Destroy(ground);
+    Frames();
+  }
+}
+
 TEST_F(TopViewTest, TheHigherShapeIsOnTop) {
   Box("Tower", {0, 10, 0}, {2, 2, 2}, &kBlue);
   Box("Road", {0, 0, 0}, {10, 0.5f, 10}, &kRed);

@@ -11,14 +11,14 @@
 #include "engine/render/renderer.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
-#include "scenes/test_ground_scene.h"
+#include "scenes/offline_mode_scene.h"
 #include "support/game_fixture.h"
 #include "game/vehicle/car_manager.h"
 
 namespace vehicle_testing {
 
-// The app started, then the test ground with one car: tests seed preferences and levels between
-// Boot() and Spawn().
+// The app started, then the offline city with one car on its avenue: tests seed preferences and
+// levels between Boot() and Spawn().
 class CarTest : public testing_support::GameTest {
  protected:
   services::Preferences& Prefs() { return storage().Prefs(); }
@@ -26,10 +26,10 @@ class CarTest : public testing_support::GameTest {
     return game::SaveSystem::Instance()->TuningData.CarsTuningData[car];
   }
 
-  // Opens the test ground with `car` and lets its look apply.
+  // Opens the offline city with `car` and lets its look apply.
   void Spawn(const std::string& car = "Cobalt") {
     Prefs().SetString("selectedCar", car);
-    Load(scenes::kTestGround);
+    Load(scenes::kOfflineMode);
     Frames(1);
   }
 

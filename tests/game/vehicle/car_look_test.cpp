@@ -244,7 +244,7 @@ TEST_F(CarTest, TheLocalTierIsNeverNegativeAndTheIdPrefersTheCurrentCarName) {
   EXPECT_EQ(id, "");
 
   Prefs().SetString("selectedCar", "GAZ24");
-  Load(scenes::kTestGround);
+  Load(scenes::kOfflineMode);
   Car()._tier = -3;
   Car()._carIdOverride = "volga-classic";
   ASSERT_TRUE(game::CarManager::TryGetLocalTierAndId(tier, id));

@@ -142,6 +142,59 @@ TEST(RadialBlurPixels, AnEdgeSmearsOutwardAndTheCentreStays) {
   }
 }
 
+// The blur against its definition, pixel by pixel: sample i of n lies i / (n - 1) of a tenth of
+// the way to the centre at full strength, on the nearest pixel. Red rises one step a column and
+// green one a row, so a sample one column off shows in red by at most a step and rows must match.
+TEST(RadialBlurPixels, EverySampleLandsWithinAColumnOfItsPlaceAndOnItsRow) {
+  const auto reference = [](const FrameBuffer& image, glm::vec2 center, float amount, int samples, int x, int y) {
+    const float cx = center.x * static_cast<float>(image.Width());
+    const float cy = center.y * static_cast<float>(image.Height());
+    Color sum(0);
+    for (int i = 0; i < samples; ++i) {
+      const float scale = 1.f - amount * 0.1f * static_cast<float>(i) / static_cast<float>(samples - 1);
+      const float sx = cx + (static_cast<float>(x) + 0.5f - cx) * scale;
+      const float sy = cy + (static_cast<float>(y) + 0.5f - cy) * scale;
+      sum += image.Pixel(static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)));
+    }
+    return sum / static_cast<float>(samples);
+  };
+  const struct {
+    int width, height;
+    glm::vec2 center;
+    float amount;
+    int samples;
+  } cases[] = {
+      {320, 24, {0.5f, 0.5f}, 0.6f, 6},   // whole blocks
+      {203, 17, {0.3f, 0.8f}, 1.f, 6},    // a last block over the one before
+      {203, 17, {0.5f, 0.5f}, 1.f, 12},   // the desktop's count
+      {64, 9, {0.5f, 0.5f}, 1.f, 2},
+      {64, 9, {0.5f, 0.5f}, 1.f, 24},
+      {40, 12, {1.6f, -0.4f}, 1.f, 6},    // a centre off the image
+      {5, 7, {0.5f, 0.5f}, 1.f, 6},       // narrower than a block
+  };
+  for (const auto& test : cases) {
+    const std::string what = std::to_string(test.width) + "x" + std::to_string(test.height) + ", " +
+                             std::to_string(test.samples) + " samples";
+    FrameBuffer image(test.width, test.height);
+    for (int y = 0; y < test.height; ++y) {
+      for (int x = 0; x < test.width; ++x) image.SetPixel(x, y, {static_cast<float>(x), static_cast<float>(y), 0.5f, 1});
+    }
+    FrameBuffer blurred;
+    game::RadialBlur(image, blurred, test.center, test.amount, test.samples);
+    ASSERT_EQ(blurred.Width(), test.width) << what;
+    int misses = 0;
+    for (int y = 0; y < test.height; ++y) {
+      for (int x = 0; x < test.width; ++x) {
+        const Color expected = reference(image, test.center, test.amount, test.samples, x, y);
+        const Color got = blurred.Pixel(x, y);
+        const bool near = std::abs(got.r - expected.r) <= 1.f + 1e-4f && std::abs(got.g - expected.g) <= 1e-4f &&
+                          got.b == 0.5f && got.a == 1.f;
+        if (!near && ++misses <= 3) ADD_FAILURE() << what << " at " << x << "," << y << ": " << got.r << " " << got.g;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -8,16 +8,17 @@
 #include "engine/core/world.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
-#include "scenes/test_ground_scene.h"
+#include "scenes/offline_mode_scene.h"
 #include "services/storage/storage.h"
 #include "support/world_fixture.h"
+#include "game/vehicle/car_data_records.h"
 #include "game/vehicle/car_manager.h"
 
 namespace {
 
-class TestGroundDriveTest : public ::testing::Test {
+class OfflineDriveTest : public ::testing::Test {
  protected:
-  TestGroundDriveTest() {
+  OfflineDriveTest() {
     app::ConsoleOptions options;
     options.dataDir = dataDir_.Path();
     options.echoLog = false;
@@ -29,8 +30,8 @@ class TestGroundDriveTest : public ::testing::Test {
     return out_.str();
   }
   engine::World& World() { return console_->CurrentWorld(); }
-  void OpenTestGround() {
-    ASSERT_TRUE(World().Scenes().LoadScene(scenes::kTestGround));
+  void OpenOfflineCity() {
+    ASSERT_TRUE(World().Scenes().LoadScene(scenes::kOfflineMode));
     Do("wait 0.1");
   }
   engine::vehicle::CarController* Car() { return engine::vehicle::VehicleManager::ActivePlayerVehicle(World()); }
@@ -46,10 +47,11 @@ double SpeedIn(const std::string& said) {
   return std::stod(said.substr(prefix.size()));
 }
 
-TEST_F(TestGroundDriveTest, TheSelectedCarDrivesForwardAndSaysItsSpeed) {
-  OpenTestGround();
+TEST_F(OfflineDriveTest, TheSelectedCarDrivesForwardAndSaysItsSpeed) {
+  OpenOfflineCity();
   ASSERT_NE(Car(), nullptr);
-  EXPECT_EQ(Car()->GetObject().GetComponent<game::CarManager>()->CarData.name, "Cobalt") << "nothing selected";
+  EXPECT_EQ(Car()->GetObject().GetComponent<game::CarManager>()->CarData.name, game::CarDataRecords::DefaultCarName)
+      << "nothing selected";
   const glm::vec3 start = Car()->GetTransform().Position();
 
   const std::string said = Do("drive 1 0 3");
@@ -63,15 +65,15 @@ TEST_F(TestGroundDriveTest, TheSelectedCarDrivesForwardAndSaysItsSpeed) {
   EXPECT_LT(SpeedIn(braked), SpeedIn(said)) << braked;
 }
 
-TEST_F(TestGroundDriveTest, SteeringTurnsTheCar) {
-  OpenTestGround();
+TEST_F(OfflineDriveTest, SteeringTurnsTheCar) {
+  OpenOfflineCity();
   Do("drive 0.6 1 3");
   const glm::vec3 heading = Car()->GetTransform().Forward();
   EXPECT_GT(heading.x, 0.3F) << "turned right";
 }
 
-TEST_F(TestGroundDriveTest, ThePreferredCarIsTheOneSpawned) {
-  World().Scenes().LoadScene(scenes::kTestGround);
+TEST_F(OfflineDriveTest, ThePreferredCarIsTheOneSpawned) {
+  World().Scenes().LoadScene(scenes::kOfflineMode);
   {
     const engine::World::Scope scope(World());
     services::Storage::Current().Prefs().SetString("selectedCar", "Sprinter Tow");
@@ -81,9 +83,9 @@ TEST_F(TestGroundDriveTest, ThePreferredCarIsTheOneSpawned) {
   EXPECT_EQ(Car()->GetObject().GetComponent<game::CarManager>()->CarData.name, "Sprinter Tow");
 }
 
-TEST_F(TestGroundDriveTest, BadNumbersAndAMissingCarAreRefusedWithoutTimePassing) {
+TEST_F(OfflineDriveTest, BadNumbersAndAMissingCarAreRefusedWithoutTimePassing) {
   EXPECT_EQ(Do("drive 1 0 1"), "refused: no car to drive\n") << "the start scene has no car";
-  OpenTestGround();
+  OpenOfflineCity();
   const long frame = World().GetClock().FrameCount();
   const struct {
     const char* line;
