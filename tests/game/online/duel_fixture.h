@@ -13,6 +13,7 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/core/iap_system.h"
+#include "game/online/modes/duel/duel_finish_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "owr_scene_fixture.h"
 #include "services/realtime/room_client.h"
@@ -40,6 +41,9 @@ class DuelTest : public online_testing::OnlineSceneTest {
   }
 
   game::DuelRaceManager& Race(int player) { return *World(player).FindObjectOfType<game::DuelRaceManager>(true); }
+  game::DuelFinishManager& Finish(int player) {
+    return *World(player).FindObjectOfType<game::DuelFinishManager>(true);
+  }
   std::string Text(int player, const std::string& path) {
     const engine::Object* object = World(player).FindByPath(path, true);
     const auto* label = object != nullptr ? object->GetComponent<engine::ui::TextLabel>() : nullptr;
@@ -49,6 +53,23 @@ class DuelTest : public online_testing::OnlineSceneTest {
     const engine::Object* object = World(player).FindByPath(path, true);
     return object != nullptr && object->ActiveInHierarchy();
   }
+  // The panel on screen: "win", "lose" or "none".
+  std::string Panel(int player) {
+    if (Shown(player, "DuelCanvas/finishPanelWin")) return Shown(player, "DuelCanvas/finishPanelLose") ? "both" : "win";
+    return Shown(player, "DuelCanvas/finishPanelLose") ? "lose" : "none";
+  }
+
+  // The player's own car put just past the start of the finish line; it crosses at the next step.
+  void Cross(int player) {
+    engine::vehicle::CarController* car = Car(player);
+    ASSERT_NE(car, nullptr);
+    auto* body = car->GetObject().GetComponent<engine::physics::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const glm::vec3 at = car->GetTransform().Position();
+    const glm::vec3 line = Finish(player).GetObject().GetTransform().Position();
+    In(player, [&] { body->SetPosition({at.x, at.y, line.z}); });
+  }
+
   int Money(int player) {
     return In(player, [] { return game::IAPSystem::Instance() != nullptr ? game::IAPSystem::Instance()->Money() : -1; });
   }
