@@ -11,6 +11,7 @@
 #include "services/storage/storage.h"
 #include "scenes/ad_pause_builder.h"
 #include "scenes/garage_builder.h"
+#include "scenes/leaderboard_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/ui_builders.h"
@@ -46,6 +47,7 @@ void BuildMainScene(engine::World& world) {
   BuildGarage(world);
   BuildLobby(world);
   BuildAdPause(world);
+  BuildLeaderboard(world);
 }
 
 }  // namespace scenes

@@ -8,7 +8,17 @@
 
 namespace testing_support {
 
-GameTest::GameTest() { MakeWorld(); }
+namespace {
+
+services::LocalBackendService::Options FastBackend() {
+  services::LocalBackendService::Options options;
+  options.passwordHashing = services::PasswordHashLimits::Minimum();
+  return options;
+}
+
+}  // namespace
+
+GameTest::GameTest() : backend_(FastBackend()) { MakeWorld(); }
 
 void GameTest::MakeWorld() {
   scope_.reset();
@@ -19,6 +29,7 @@ void GameTest::MakeWorld() {
   scope_ = std::make_unique<engine::World::Scope>(*world_);
   app::InstallContent(*world_);
   services::RoomClient::Install(*world_, rooms_);
+  services::LocalBackendClient::Install(*world_, backend_);
 }
 
 void GameTest::Boot() { Load(scenes::kStart); }

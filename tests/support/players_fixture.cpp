@@ -16,6 +16,7 @@ engine::World& PlayersTest::AddPlayer(const std::string& nickname) {
   const engine::World::Scope scope(world);
   app::InstallContent(world);
   services::RoomClient::Install(world, service_);
+  services::LocalBackendClient::Install(world, backend_);
   lockstep_.Add(world);
   services::Storage::Of(world).Prefs().SetString("username", nickname);
   world.Scenes().LoadScene(scenes::kStart);
