@@ -11,6 +11,7 @@
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/touch_input.h"
+#include "game/core/post_to_leaderboard.h"
 #include "game/online/modes/duel/duel_finish_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/net/pause_canvas.h"
@@ -83,6 +84,7 @@ void BuildDuelModeScene(engine::World& world) {
   auto& collider = line.AddComponent<engine::physics::BoxCollider>();
   collider.SetSize(VectorValue(values, "finishLine.size", {24, 3, 2}));
   auto& finish = line.AddComponent<game::DuelFinishManager>();
+  line.AddComponent<game::PostToLeaderboard>();
   finish.finishCol = collider;
   finish._PauseCanvas = online.pause;
   finish._raceManager = race;

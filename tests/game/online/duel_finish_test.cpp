@@ -223,6 +223,21 @@ TEST_F(DuelFinishTest, TheLoserPaysTwoCupsWithExitAndTheWinnerNone) {
   EXPECT_TRUE(Until([&] { return InScene(World(1), "Main") && InScene(World(2), "Main"); }));
 }
 
+TEST_F(DuelFinishTest, ALossAtNoCupsStaysAtNoneAndTheRatingGoesToTheLeaderboard) {
+  Cross(2);
+  Seconds(1.5);
+  Cross(1);
+  Frames(5);
+  ASSERT_EQ(Panel(1), "lose");
+  EXPECT_EQ(Pref(1, "Cups"), 0);
+  for (int player = 1; player <= 2; ++player) {
+    EXPECT_EQ(LogCount(player, "PostValueOnLeaderboard"), 1U) << player;
+  }
+  // Neither has an account yet: the post gives up after its wait.
+  Seconds(5.5);
+  EXPECT_TRUE(Logged(1, "PF rating_cups: not logged in, skip post"));
+}
+
 class DuelVolgaTest : public duel_testing::DuelTest {};
 
 TEST_F(DuelVolgaTest, AWinInTheVolgaCountsForTheQuestOnlyOnceDecided) {

@@ -14,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/core/iap_system.h"
+#include "game/core/post_to_leaderboard.h"
 #include "game/core/xp_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/modes/duel/room_int.h"
@@ -381,7 +382,9 @@ void DuelFinishManager::AddCups(int change) {
   PostCups(cups);
 }
 
-// The backend's leaderboard post joins here with the account work.
-void DuelFinishManager::PostCups(int /*cups*/) {}
+// The cups change either way; only a manager that carries the post sends them.
+void DuelFinishManager::PostCups(int cups) {
+  if (auto* post = GetObject().GetComponent<PostToLeaderboard>()) post->PostValueOnLeaderboard(cups, false);
+}
 
 }  // namespace game
