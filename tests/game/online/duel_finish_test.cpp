@@ -155,6 +155,32 @@ TEST_F(DuelFinishTest, MalformedFinishesAndResultsAreDroppedWithTheirWarnings) {
   EXPECT_EQ(RoomProperty(1, "winnerActor"), std::to_string(Actor(2)));
 }
 
+// true: the result event comes before the stored winner.
+class DuelNoticeOrderTest : public DuelFinishTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DuelNoticeOrderTest, WhicheverOfTheResultAndTheStoredWinnerComesFirstPaysAndTheOtherNothing) {
+  const bool eventFirst = GetParam();
+  const int money = Money(2);
+  const auto announce = [&] { Raise(1, DuelFinishManager::EV_RESULT, RoomTable{{"winner", Actor(2)}}); };
+  const auto store = [&] {
+    In(1, [&] { return Client(1).SetRoomProperties({{"winnerActor", Actor(2)}, {"winnerTs", Now()}}); });
+  };
+  eventFirst ? announce() : store();
+  Frames(3);
+  EXPECT_EQ(Panel(2), "win");
+  EXPECT_EQ(Money(2), money + 300);
+  eventFirst ? store() : announce();
+  Frames(3);
+  EXPECT_EQ(Money(2), money + 300);
+  EXPECT_EQ(Pref(2, "Cups"), 1);
+  EXPECT_EQ(LogCount(2, "[DuelFinish] Reward granted: +300 +1cup"), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, DuelNoticeOrderTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return std::string(param.param ? "ResultFirst" : "StoredWinnerFirst");
+                         });
+
 TEST_F(DuelFinishTest, AfterTheStartTheOneWhoStaysWinsAtItsCrossingAndNothingChangesAfterTheResult) {
   Leave(2);
   ASSERT_TRUE(Until([&] { return Client(1).PlayerCount() == 1; }));
