@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Notices, DuelNoticeOrderTest, testing::Bool(),
                            return std::string(param.param ? "ResultFirst" : "StoredWinnerFirst");
                          });
 
-TEST_F(DuelFinishTest, AfterTheStartTheOneWhoStaysWinsAtItsCrossingAndNothingChangesAfterTheResult) {
+TEST_F(DuelFinishTest, AfterTheStartTheOneWhoStaysWinsAtItsCrossing) {
   Leave(2);
   ASSERT_TRUE(Until([&] { return Client(1).PlayerCount() == 1; }));
   const int money = Money(1);
@@ -190,6 +190,22 @@ TEST_F(DuelFinishTest, AfterTheStartTheOneWhoStaysWinsAtItsCrossingAndNothingCha
   EXPECT_EQ(Panel(1), "win") << "decided at once: nobody else can finish";
   EXPECT_EQ(Money(1), money + 300);
   EXPECT_EQ(Pref(1, "Cups"), 1);
+}
+
+TEST_F(DuelFinishTest, AnOpponentLeavingAfterTheResultChangesNothing) {
+  Cross(1);
+  Seconds(1.5);
+  Cross(2);
+  Frames(5);
+  ASSERT_EQ(Panel(1), "win");
+  const int money = Money(1);
+  Leave(2);
+  Seconds(3);
+  EXPECT_EQ(Panel(1), "win");
+  EXPECT_EQ(Money(1), money);
+  EXPECT_EQ(Pref(1, "Cups"), 1);
+  EXPECT_EQ(LogCount(1, "[DuelFinish] Master sets winner="), 1U);
+  EXPECT_EQ(World(1).Scenes().ActiveSceneName(), "DuelMode");
 }
 
 TEST_F(DuelFinishTest, AMasterWhoLeavesBeforeDecidingLeavesTheDecisionToTheOther) {
