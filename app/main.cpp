@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
                  "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "
                  "room.loss (percent); ads.fill, ads.load, ads.show, ads.delay, ads.length, ads.expire (each also "
                  "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
-                 "ads.duplicate (yes|no); analytics.unreachable (yes|no)");
+                 "ads.duplicate (yes|no); analytics.unreachable (yes|no); backend.delay (s), "
+                 "backend.fail.OPERATION (ERROR|none), backend.country (CODE|none)");
   CLI11_PARSE(cli, argc, argv);
   if (*versionDocOption) options.versionDoc = versionDoc;
 

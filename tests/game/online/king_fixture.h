@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/core/object.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/text_label.h"
+#include "game/online/modes/king/king_mode_manager.h"
+#include "tests/game/online/owr_scene_fixture.h"
+
+namespace online_testing {
+
+// Phones in one King room, its scene as shipped (countdown 5 s, three lives, five players).
+class KingTest : public OnlineSceneTest {
+ protected:
+  // `count` players in the garage, then in the room one after another, each with its car.
+  void EnterKing(int count, const std::string& room = "King1") {
+    for (int player = 1; player <= count; ++player) AddPlayer(fmt::format("Racer{}", player));
+    for (int player = 1; player <= count; ++player) Enter(player, kKing, room);
+  }
+  game::KingModeManager& King(int player) { return *World(player).FindObjectOfType<game::KingModeManager>(true); }
+  std::string Text(int player, const std::string& path) {
+    engine::Object* object = World(player).FindByPath(path, true);
+    if (object == nullptr || !object->ActiveInHierarchy()) return "<hidden>";
+    return object->GetComponent<engine::ui::TextLabel>()->Text();
+  }
+  std::string Countdown(int player) { return Text(player, "KingCanvas/CountdownGroup/CountdownText"); }
+  bool Racing(int count) {
+    for (int player = 1; player <= count; ++player) {
+      if (!King(player)._raceStarted) return false;
+    }
+    return true;
+  }
+  // The player's car drops below the arena: into the reset zone.
+  void DropCar(int player) {
+    In(player, [&] {
+      auto* body = Car(player)->GetObject().GetComponent<engine::physics::Rigidbody>();
+      body->SetPosition({0, -4, 40});
+      body->SetVelocity({0, 0, 0});
+    });
+  }
+  services::RoomValue RoomProperty(int player, const std::string& key) {
+    const auto& properties = Client(player).RoomProperties();
+    const auto found = properties.find(key);
+    return found == properties.end() ? services::RoomValue() : found->second;
+  }
+};
+
+}  // namespace online_testing
