@@ -68,4 +68,24 @@ class KingTest : public OnlineSceneTest {
   }
 };
 
+// One player makes a room full: the lone master schedules at once.
+class LoneKingTest : public KingTest {
+ protected:
+  explicit LoneKingTest(services::LocalRoomService::Options options = {}) : KingTest(options) {}
+  using Change = std::function<void(engine::World&, game::KingModeManager&)>;
+  // Alone in the room, with `more` made to the scene; with `race`, until the race has begun.
+  void EnterAlone(int countdown = 1, const Change& more = {}, bool race = true) {
+    AddPlayer("Racer1");
+    AlterKing(1, [countdown, more](engine::World& world, game::KingModeManager& king) {
+      king.requiredPlayers = 1;
+      king.countdownSeconds = countdown;
+      if (more) more(world, king);
+    });
+    Enter(1, kKing, "King1");
+    if (race) {
+      ASSERT_TRUE(Until([&] { return King(1)._raceStarted; }, 60 * (countdown + 2)));
+    }
+  }
+};
+
 }  // namespace online_testing

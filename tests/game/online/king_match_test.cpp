@@ -87,32 +87,18 @@ TEST(KingCountdownLabel, ShowsWholeSecondsLeftAndStartsAtZero) {
   EXPECT_EQ(game::CountdownSecondsLeft(game::ServerMsBetween(start, game::AddServerMs(beforeWrap, 5000))), std::nullopt);
 }
 
-// One player makes a room full: the lone master schedules at once.
-class LoneKingTest : public KingTest {
- protected:
-  explicit LoneKingTest(services::LocalRoomService::Options options = {}) : KingTest(options) {}
-  void EnterAlone(int countdown = 5) {
-    AddPlayer("Racer1");
-    AlterKing(1, [countdown](engine::World&, game::KingModeManager& king) {
-      king.requiredPlayers = 1;
-      king.countdownSeconds = countdown;
-    });
-    Enter(1, kKing, "King1");
-  }
-};
-
-class WrappingKingTest : public LoneKingTest {
+class WrappingKingTest : public online_testing::LoneKingTest {
  protected:
   static services::LocalRoomService::Options NearTheWrap() {
     services::LocalRoomService::Options options;
     options.startOffset = std::numeric_limits<std::int32_t>::max() - 30000;
     return options;
   }
-  WrappingKingTest() : LoneKingTest(NearTheWrap()) {}
+  WrappingKingTest() : online_testing::LoneKingTest(NearTheWrap()) {}
 };
 
 TEST_F(WrappingKingTest, ACountdownAcrossTheClocksWrapStartsOnTime) {
-  EnterAlone(60);
+  EnterAlone(60, {}, false);
   ASSERT_TRUE(Until([&] { return Countdown(1) == "60" || Countdown(1) == "59"; }));
   const std::int32_t scheduled = *King(1)._startServerTs;
   ASSERT_GT(Client(1).ServerTimestamp(), 0) << "scheduled before the wrap";
