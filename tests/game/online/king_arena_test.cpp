@@ -80,7 +80,7 @@ TEST_F(ArenaTimelineTest, EachStageIsWarnedFiveSecondsAheadThenReleasedAndRemove
   EXPECT_EQ(CylinderScale(), glm::vec3(70, 55, 70));
   EXPECT_FALSE(Ring("InnerRing")->IsKinematic());
   EXPECT_FALSE(World(1).FindByPath("Arena/InnerRing/Lamps", true)->GetComponent<engine::physics::Rigidbody>()->IsKinematic());
-  EXPECT_TRUE(World(1).FindByPath("Arena/Core/Rim", true)->GetComponent<engine::physics::Rigidbody>()->IsKinematic())
+  EXPECT_EQ(World(1).FindByPath("Arena/Core/Rim", true)->GetComponentInParent<engine::physics::Rigidbody>(true), nullptr)
       << "the core never falls";
   EXPECT_EQ(LogCount(1, "[KingMode][Warn] CoZoneWarn start"), 3U);
 }
