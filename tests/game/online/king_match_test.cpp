@@ -199,3 +199,63 @@ TEST_F(KingTest, ASecondStartDuringACountdownMovesItWithoutASecondRoutine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KingTest, ACancelAndANewStartInOneFrameLeaveOneCountdown) {
+  EnterKing(2);
+  Frames(10);
+  In(1, [&] { King(1).SendStartEvent(Client(1).ServerTimestamp() + 3000, true); });
+  ASSERT_TRUE(Until([&] { return King(2)._countdownRunning; }));
+  Frames(5);
+  In(1, [&] {
+    King(1).SendCancelEvent();
+    King(1).SendStartEvent(Client(1).ServerTimestamp() + 2000, true);
+  });
+  ASSERT_TRUE(Until([&] { return King(1)._raceStarted && King(2)._raceStarted; }, 400));
+  Seconds(1);
+  for (int player : {1, 2}) {
+    EXPECT_EQ(LogCount(player, "[KingMode] START race"), 1U) << player;
+    EXPECT_EQ(LogCount(player, "[KingMode] CoCountdownAndStart BEGIN"), 2U) << player;
+  }
+}
+
+TEST_F(KingTest, EveryPlayerTakesTheMastersLayoutAndASecondManagerGoes) {
+  AddPlayer("Racer1");
+  AddPlayer("Racer2");
+  Enter(1, kKing, "King1");
+  AlterKing(2, [](engine::World& world, game::KingModeManager&) {
+    world.CreateObject("Spare").AddComponent<game::KingModeManager>();
+  });
+  Enter(2, kKing, "King1");
+  Frames(5);
+  ASSERT_NE(King(1).currentLevel, 0);
+  EXPECT_EQ(King(2).currentLevel, King(1).currentLevel);
+  EXPECT_EQ(RoomProperty(2, "selectedLevel"), services::RoomValue(King(1).currentLevel));
+  EXPECT_EQ(World(2).FindObjectsOfType<game::KingModeManager>(true).size(), 1U);
+  EXPECT_TRUE(Logged(2, "[KingMode] Duplicate KingModeManager on Spare, destroying this one. Existing: KingModeManager"));
+  const bool first = King(1).currentLevel == 1;
+  EXPECT_EQ(World(2).FindByPath("Arena/Core/Layout1", true)->ActiveSelf(), first);
+  EXPECT_EQ(World(2).FindByPath("Arena/Core/Layout2", true)->ActiveSelf(), !first);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KingTest, ALeaveBeforeTheMastersOwnStartReturnsStillCancels) {
+  EnterKing(4);
+  Frames(10);
+  // The master's start takes a while to come back to it.
+  Service().SetConditions(Client(1), services::NetworkConditions{300, 0, 0});
+  AddPlayer("Racer5");
+  Enter(5, kKing, "King1", false);
+  ASSERT_TRUE(Until([&] { return Logged(1, "[KingMode] Scheduling start"); }));
+  ASSERT_FALSE(King(1)._countdownRunning) << "the start is still on its way back";
+  In(3, [&] { Client(3).LeaveRoom(); });
+  Seconds(8);
+  for (int player : {1, 2, 4}) EXPECT_FALSE(King(player)._raceStarted) << player;
+  EXPECT_TRUE(Client(1).IsOpen());
+}
+
+}  // namespace
