@@ -214,3 +214,27 @@ TEST_F(ResetZoneTest, AnotherPlayersCarIsLeftToItsOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResetZoneTest, ACarStandingOnASpotKeepsItFree) {
+  EnterAlone();
+  // Parked cars on every spot but the last, standing on the floor as cars do.
+  In(1, [&] {
+    const auto& spots = Zone(1).teleportDestination;
+    for (std::size_t i = 0; i + 1 < spots.size(); ++i) {
+      engine::Object& parked = World(1).CreateObject("Parked");
+      parked.SetLayer(engine::physics::Layers::NameToLayer(game::VehicleBodyLayerName));
+      parked.GetTransform().SetPosition({spots[i].position.x, 0.7F, spots[i].position.z});
+      parked.AddComponent<engine::physics::Rigidbody>().SetKinematic(true);
+      parked.AddComponent<engine::physics::BoxCollider>().SetSize({1.8F, 0.8F, 4.2F});
+    }
+  });
+  for (int fall = 0; fall < 2; ++fall) {
+    Fall(1);
+    EXPECT_TRUE(Logged(1, fmt::format("[KingZone] Teleported to free spot index {} after delay",
+                                      Zone(1).teleportDestination.size() - 1)));
+  }
+}
+
+}  // namespace
