@@ -43,9 +43,10 @@ constexpr float kZoneUnit = 0.15F;
 constexpr float kStartScale = 160.F;
 constexpr float kCoreRadius = 70.F * kZoneUnit;
 constexpr std::array<float, 4> kRingEdges{kCoreRadius, 120.F * kZoneUnit, 140.F * kZoneUnit, kStartScale * kZoneUnit};
-constexpr int kRingSegments = 24;
+constexpr int kRingSegments = 12;
 constexpr float kFloorThickness = 1.F;
 constexpr float kRingMass = 20000.F;
+constexpr float kRingGap = 0.3F;
 constexpr float kResetZoneDepth = -4.F;
 constexpr float kHammerPivotHeight = 6.F;
 constexpr float kHammerArm = 5.F;
@@ -62,15 +63,11 @@ engine::physics::BoxCollider& Box(engine::World& world, engine::Object& parent, 
   return collider;
 }
 
-// A ring of box segments from `inner` to `outer` metres, on one body that holds still until its
-// stage releases it.
-engine::physics::Rigidbody& Ring(engine::World& world, engine::Object& parent, const std::string& name, float inner,
-                                 float outer) {
+// A ring of box segments from `inner` to `outer` metres, under `parent`.
+engine::Object& Segments(engine::World& world, engine::Object& parent, const std::string& name, float inner,
+                         float outer) {
   engine::Object& ring = world.CreateObject(name, &parent);
   ring.SetTag(kArenaTag);
-  auto& body = ring.AddComponent<engine::physics::Rigidbody>();
-  body.SetMass(kRingMass);
-  body.SetKinematic(true);
   const float middle = (inner + outer) / 2;
   // Slightly wider than the arc, so the segments leave no gap at the outer edge.
   const float width = 2 * outer * std::tan(std::numbers::pi_v<float> / kRingSegments) * 1.02F;
@@ -80,13 +77,25 @@ engine::physics::Rigidbody& Ring(engine::World& world, engine::Object& parent, c
     Box(world, ring, fmt::format("Segment{}", i), centre, {width, kFloorThickness, outer - inner},
         glm::degrees(angle));
   }
+  return ring;
+}
+
+// A stage: a ring on one body that holds still until its shrink releases it. It starts a hand's
+// breadth out from the ring inside it, so the two never touch (the segments' corners reach a
+// little past their edge) and the physics never has to hold them apart.
+engine::physics::Rigidbody& Ring(engine::World& world, engine::Object& parent, const std::string& name, float inner,
+                                 float outer) {
+  engine::Object& ring = Segments(world, parent, name, inner + kRingGap, outer);
+  auto& body = ring.AddComponent<engine::physics::Rigidbody>();
+  body.SetMass(kRingMass);
+  body.SetKinematic(true);
   return body;
 }
 
-// A layout's obstacles, riding on a ring: they fall with it.
-engine::Object& Layout(engine::World& world, engine::Object& ring, const std::string& name, int count, float radius,
+// A layout's obstacles: `count` blocks on a circle of `radius` about the centre.
+engine::Object& Layout(engine::World& world, engine::Object& parent, const std::string& name, int count, float radius,
                        float offsetDegrees, const glm::vec3& size) {
-  engine::Object& layout = world.CreateObject(name, &ring);
+  engine::Object& layout = world.CreateObject(name, &parent);
   for (int i = 0; i < count; ++i) {
     const float angle = glm::radians(offsetDegrees + 360.F * static_cast<float>(i) / static_cast<float>(count));
     Box(world, layout, fmt::format("Block{}", i), {radius * std::sin(angle), size.y / 2, radius * std::cos(angle)},
@@ -121,20 +130,19 @@ void BuildArena(engine::World& world, game::KingModeManager& manager) {
     Box(world, core, fmt::format("Slab{}", i), {0, -kFloorThickness / 2, 0}, {side, kFloorThickness, side},
         45.F * static_cast<float>(i));
   }
-  Ring(world, core, "Rim", side / 2 * 0.9F, kCoreRadius);
+  Segments(world, core, "Rim", side / 2 * 0.9F, kCoreRadius);
 
   auto& inner = Ring(world, arena, "InnerRing", kRingEdges[0], kRingEdges[1]);
   auto& middle = Ring(world, arena, "MiddleRing", kRingEdges[1], kRingEdges[2]);
   auto& outer = Ring(world, arena, "OuterRing", kRingEdges[2], kRingEdges[3]);
-  // The rings are the stages of both sets; the layouts differ in what stands on them.
+  // The rings are the stages of both sets.
   manager.goAt3Min = manager.goAt3Min2 = outer.GetObject();
   manager.goAt5Min = manager.goAt5Min2 = middle.GetObject();
   manager.goAt7Min = manager.goAt7Min2 = inner.GetObject();
   manager.rbs = {outer, middle, inner};
-  manager.level1 = Layout(world, middle.GetObject(), "Layout1", 4, (kRingEdges[1] + kRingEdges[2]) / 2, 45,
-                          {1.5F, 0.6F, 1.F});
-  manager.level2 = Layout(world, inner.GetObject(), "Layout2", 4, (kRingEdges[0] + kRingEdges[1]) / 2, 45,
-                          {1.F, 0.5F, 1.F});
+  // The layouts differ at the core's centre, clear of the lanes the cars start and come back on.
+  manager.level1 = Layout(world, core, "Layout1", 1, 0, 0, {1.2F, 2.F, 1.2F});
+  manager.level2 = Layout(world, core, "Layout2", 4, 0.5F, 45, {0.6F, 0.4F, 0.6F});
 
   // Lamps at the inner ring's edge, let go with the last shrink.
   engine::Object& lamps = world.CreateObject("Lamps", &inner.GetObject());
@@ -142,7 +150,8 @@ void BuildArena(engine::World& world, game::KingModeManager& manager) {
   lampBody.SetKinematic(true);
   for (int i = 0; i < 4; ++i) {
     const float angle = glm::radians(90.F * static_cast<float>(i));
-    Box(world, lamps, fmt::format("Lamp{}", i), {kRingEdges[1] * 0.95F * std::sin(angle), 1.5F,
+    // Standing just clear of the ring, so the two bodies never touch while they hold still.
+    Box(world, lamps, fmt::format("Lamp{}", i), {kRingEdges[1] * 0.95F * std::sin(angle), 1.7F,
                                                  kRingEdges[1] * 0.95F * std::cos(angle)},
         {0.3F, 3.F, 0.3F});
   }

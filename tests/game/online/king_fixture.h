@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -15,6 +16,8 @@ namespace online_testing {
 // Phones in one King room, its scene as shipped (countdown 5 s, three lives, five players).
 class KingTest : public OnlineSceneTest {
  protected:
+  using OnlineSceneTest::OnlineSceneTest;
+
   // `count` players in the garage, then in the room one after another, each with its car.
   void EnterKing(int count, const std::string& room = "King1") {
     for (int player = 1; player <= count; ++player) AddPlayer(fmt::format("Racer{}", player));
@@ -41,10 +44,47 @@ class KingTest : public OnlineSceneTest {
       body->SetVelocity({0, 0, 0});
     });
   }
+  // Drops the car and waits for the zone to answer: a teleport, or the car gone with its last life;
+  // then past the zone's cooldown.
+  void Fall(int player) {
+    const std::size_t before = LogCount(player, "[KingZone] Teleported to free spot index");
+    DropCar(player);
+    ASSERT_TRUE(Until([&] {
+      return LogCount(player, "[KingZone] Teleported to free spot index") > before ||
+             LogCount(player, "[KingZone] No free teleport spot found") > 0;
+    })) << "player " << player;
+    Seconds(0.2);
+  }
+  // The player's scene as shipped with `change` made to its King manager before it wakes.
+  void AlterKing(int player, std::function<void(engine::World&, game::KingModeManager&)> change) {
+    Alter(player, kKing, [change](engine::World& world, game::OWRManager&) {
+      change(world, *world.FindObjectOfType<game::KingModeManager>(true));
+    });
+  }
   services::RoomValue RoomProperty(int player, const std::string& key) {
     const auto& properties = Client(player).RoomProperties();
     const auto found = properties.find(key);
     return found == properties.end() ? services::RoomValue() : found->second;
+  }
+};
+
+// One player makes a room full: the lone master schedules at once.
+class LoneKingTest : public KingTest {
+ protected:
+  explicit LoneKingTest(services::LocalRoomService::Options options = {}) : KingTest(options) {}
+  using Change = std::function<void(engine::World&, game::KingModeManager&)>;
+  // Alone in the room, with `more` made to the scene; with `race`, until the race has begun.
+  void EnterAlone(int countdown = 1, const Change& more = {}, bool race = true) {
+    AddPlayer("Racer1");
+    AlterKing(1, [countdown, more](engine::World& world, game::KingModeManager& king) {
+      king.requiredPlayers = 1;
+      king.countdownSeconds = countdown;
+      if (more) more(world, king);
+    });
+    Enter(1, kKing, "King1");
+    if (race) {
+      ASSERT_TRUE(Until([&] { return King(1)._raceStarted; }, 60 * (countdown + 2)));
+    }
   }
 };
 

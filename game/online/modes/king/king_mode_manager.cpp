@@ -224,9 +224,9 @@ engine::Routine KingModeManager::CoCountdownAndStart(int generation) {
   _winShown = false;
   while (true) {
     if (_raceStarted || generation != _countdownGeneration || !_countdownRunning || !_startServerTs) co_return;
-    const std::int32_t remaining = ServerMsBetween(*_startServerTs, ServerNow());
-    if (remaining < 1) break;
-    SetCountdownUI(std::to_string((static_cast<std::int64_t>(remaining) + 999) / 1000), true);
+    const std::optional<int> left = CountdownSecondsLeft(ServerMsBetween(*_startServerTs, ServerNow()));
+    if (!left) break;
+    SetCountdownUI(std::to_string(*left), true);
     co_await engine::NextFrame();
   }
   BeginRace(generation);
