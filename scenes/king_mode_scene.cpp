@@ -254,6 +254,7 @@ void BuildKingModeScene(engine::World& world) {
   manager->t5Seconds = values.Get<int>("t5Seconds", manager->t5Seconds);
   manager->t7Seconds = values.Get<int>("t7Seconds", manager->t7Seconds);
   manager->PauseCanvas = scene.pause;
+  if (scene.pause._pauseButton) manager->_pauseBtn = &scene.pause._pauseButton->GetObject();
   BuildResetZone(world, values);
   BuildKingCanvas(world, *manager);
 

@@ -45,9 +45,12 @@ TEST_F(KingTest, FiveWorldsTakeTheirPlacesInTurnAndTheLastInWinsOnce) {
     EXPECT_EQ(Prefs(finish.player).GetInt("Cups", -1), finish.cups) << "never below 0";
     EXPECT_EQ(Prefs(finish.player).GetInt("XP", 0), finish.xp);
     EXPECT_FALSE(King(finish.player).IsLocalAlive());
+    EXPECT_FALSE(World(finish.player).FindByPath("PauseCanvas/PauseButton", true)->ActiveSelf())
+        << "no pause over the finish screen";
   }
   ASSERT_TRUE(Until([&] { return Logged(1, "[KingMode] Win rewards granted: +1000, +3 cups (once)"); }));
   EXPECT_TRUE(World(1).FindByPath("KingCanvas/WinScreen", true)->ActiveSelf());
+  EXPECT_FALSE(World(1).FindByPath("PauseCanvas/PauseButton", true)->ActiveSelf());
   EXPECT_EQ(Prefs(1).GetInt("Cups", -1), 3);
   EXPECT_EQ(Prefs(1).GetInt("XP", 0), 250);
   EXPECT_EQ(In(1, [] { return game::IAPSystem::Instance()->Money(); }), money + 1000);
