@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "app/content.h"
+#include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/vehicle/crash_hammer.h"
 #include "game/online/modes/king/king_mode_vehicle_tuner.h"
 #include "tests/game/online/king_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -55,6 +58,28 @@ TEST_F(KingTunerTest, KingRoomsMakeEveryCarHeavyAndContinuousOtherRoomsLeaveTheT
   Enter(3, kCity, "City1");
   EXPECT_NE(BodyOf(Car(3)->GetObject()).Mass(), 1000.F);
   EXPECT_EQ(BodyOf(Car(3)->GetObject()).GetCollisionDetection(), engine::physics::CollisionDetection::Discrete);
+}
+
+TEST(KingTunerWithoutRoomsTest, APhoneWithoutARoomServiceDrivesTheTemplatesCarAndTakesHammerHits) {
+  testing_support::TempDir dataDir;
+  engine::WorldOptions options;
+  options.dataDir = dataDir.Path();
+  engine::World world(options);
+  const engine::World::Scope scope(world);
+  app::InstallContent(world);
+  engine::Object* car = world.GetResources().Instantiate("Cars/Cobalt", {0, 0.6F, 0}, glm::quat(1, 0, 0, 0));
+  ASSERT_NE(car, nullptr);
+  const float mass = car->GetComponent<engine::physics::Rigidbody>()->Mass();
+  world.StepFrames(2);
+  EXPECT_FLOAT_EQ(car->GetComponent<engine::physics::Rigidbody>()->Mass(), mass);
+
+  engine::Object& hammer = world.CreateObject("Hammer");
+  hammer.SetTag(game::KingModeVehicleTuner::HammerTag);
+  engine::Collision hit;
+  hit.collider = &hammer.AddComponent<engine::physics::BoxCollider>();
+  hit.contacts.push_back({glm::vec3(0, 0.6F, 0), glm::vec3(1, 0, 0), -0.01F, nullptr, hit.collider});
+  engine::ComponentHooks::CollisionEnter(*car->GetComponent<game::KingModeVehicleTuner>(), hit);
+  EXPECT_LT(car->GetComponent<engine::physics::Rigidbody>()->Velocity().x, 0.F) << "pushed away from the hammer";
 }
 
 TEST_F(KingTunerTest, AHammerPushesOnlyTheOwnCarAlongTheContactOrAwayFromIt) {

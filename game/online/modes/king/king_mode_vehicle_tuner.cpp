@@ -36,6 +36,8 @@ void KingModeVehicleTuner::OnStart() { TryApplyKingMass(); }
 void KingModeVehicleTuner::OnNetworkInstantiate(services::NetworkView& /*view*/) { TryApplyKingMass(); }
 
 void KingModeVehicleTuner::TryApplyKingMass() {
+  // A phone without a room service (a bare test world) drives every car as the template has it.
+  if (!services::RoomClient::IsInstalled(GetWorld())) return;
   const services::RoomClient& client = services::RoomClient::Of(GetWorld());
   if (!client.InRoom() || RoomGameMode(client) != "king") return;
   auto* body = GetObject().GetComponent<engine::physics::Rigidbody>();
@@ -47,10 +49,12 @@ void KingModeVehicleTuner::TryApplyKingMass() {
 
 void KingModeVehicleTuner::OnCollisionEnter(const engine::Collision& collision) {
   if (!IsHammer(collision)) return;
-  const services::RoomClient& client = services::RoomClient::Of(GetWorld());
-  if (client.InRoom() && client.IsConnected()) {
-    const auto* view = GetObject().GetComponentInParent<services::NetworkView>(true);
-    if (view != nullptr && !view->IsMine()) return;
+  if (services::RoomClient::IsInstalled(GetWorld())) {
+    const services::RoomClient& client = services::RoomClient::Of(GetWorld());
+    if (client.InRoom() && client.IsConnected()) {
+      const auto* view = GetObject().GetComponentInParent<services::NetworkView>(true);
+      if (view != nullptr && !view->IsMine()) return;
+    }
   }
   auto* body = GetObject().GetComponentInParent<engine::physics::Rigidbody>(true);
   if (body == nullptr) return;
