@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "engine/device/device_profile.h"
 #include "services/ads/ads_answers.h"
+#include "services/appstore/app_store_answers.h"
 #include "services/realtime/room_types.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ struct ConsoleOptions {
   // `--service analytics.unreachable=yes|no` change them.
   services::AdsAnswers ads;
   bool analyticsUnreachable = false;
+  // Every player's app-store stand-in; `--appstore KEY=VALUE` changes it.
+  services::AppStoreAnswers appStore;
   // Sets up a fresh world before it boots; the game's content by default.
   std::function<void(engine::World&)> install;
 };

@@ -34,7 +34,18 @@ int main(int argc, char** argv) {
                  "room.loss (percent); ads.fill, ads.load, ads.show, ads.delay, ads.length, ads.expire (each also "
                  "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
                  "ads.duplicate (yes|no); analytics.unreachable (yes|no)");
+  std::vector<std::string> appStoreOverrides;
+  cli.add_option("--appstore", appStoreOverrides,
+                 "app-store stand-in KEY=VALUE for every player: ticket (ok|fail), review (ok|fail), update "
+                 "(none|available|fail), delay (s), flow (s)");
   CLI11_PARSE(cli, argc, argv);
+  for (const std::string& assignment : appStoreOverrides) {
+    std::string error;
+    if (!app::ApplyServiceOverride(options, "appstore." + assignment, &error)) {
+      std::cerr << "--appstore " << assignment << ": " << error << '\n';
+      return 2;
+    }
+  }
 
   for (const std::string& assignment : serviceOverrides) {
     std::string error;
