@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "read commands from a file instead of the terminal")->check(CLI::ExistingFile);
   cli.add_option("--device", deviceOverrides,
                  "device setting KEY=VALUE: language, memory, gpu, resolution (WxH), reachability "
-                 "(none|carrier|wifi), version");
+                 "(none|carrier|wifi), version, development (on|off: the developer tools)");
   std::vector<std::string> serviceOverrides;
   cli.add_option("--service", serviceOverrides,
                  "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "

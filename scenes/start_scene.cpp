@@ -38,6 +38,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
 #include "scenes/ad_values.h"
+#include "scenes/developer_tools_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
 
@@ -220,6 +221,7 @@ void BuildStartScene(engine::World& world) {
   store.AddComponent<game::InAppUpdate>();
   // After the initializer, so that a second copy of this scene drops these with the whole object.
   BuildRenderQuality(world, systems);
+  BuildDeveloperTools(world);
 }
 
 }  // namespace scenes
