@@ -12,12 +12,10 @@
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/core/global_game_constants.h"
-#include "game/core/iap_system.h"
 #include "game/core/xp_manager.h"
 #include "game/garage/action_car_panel.h"
 #include "game/garage/car_selector_manager.h"
 #include "game/garage/mm_car_detector.h"
-#include "game/garage/money_text.h"
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_templates.h"
 #include "scenes/main_scene.h"
@@ -33,24 +31,6 @@ namespace {
 constexpr glm::vec3 kStandSize{8.F, 1.F, 8.F};
 constexpr glm::vec3 kCarOnStand{0.F, 0.6F, 0.F};
 constexpr glm::vec3 kDetectorSize{6.F, 3.F, 6.F};
-
-// Stands in for the money header until it is built: the wallet as the player sees it.
-class MoneyLabelStandIn : public engine::Component {
- public:
-  engine::Ref<engine::ui::TextLabel> label;
-
- protected:
-  void OnEnable() override {
-    game::IAPSystem::OnUpdateMoney.Add(this, &MoneyLabelStandIn::Show);
-    if (const game::IAPSystem* wallet = game::IAPSystem::Instance()) Show(wallet->Money());
-  }
-  void OnDisable() override { game::IAPSystem::OnUpdateMoney.Remove(this, &MoneyLabelStandIn::Show); }
-
- private:
-  void Show(int money) {
-    if (label) label->SetText(game::MoneyText(money));
-  }
-};
 
 engine::Color ColorValue(const SceneValues& values, std::string_view key, const engine::Color& fallback) {
   const auto rgba = values.Get<std::vector<float>>(key, {});
@@ -181,8 +161,6 @@ void BuildGarage(engine::World& world) {
   BuildCarousel(world, selector);
 
   engine::Object& canvas = ui::Panel(world, nullptr, "GarageCanvas");
-  auto& money = world.CreateObject("Money", &canvas).AddComponent<MoneyLabelStandIn>();
-  money.label = ui::Label(world, &money.GetObject(), "Amount", "");
   BuildCarPanel(world, canvas, selector);
   BuildTuning(world, canvas);
 }

@@ -2,18 +2,13 @@
 
 #include <string>
 
-#include <fmt/format.h>
-
-#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
-#include "game/garage/choose_game_mode_panel.h"
 #include "game/online/lobby/mp_window_lobby.h"
 #include "game/online/lobby/room_object_info.h"
-#include "game/vehicle/car_manager.h"
 #include "scenes/main_scene.h"
 #include "scenes/scene_values.h"
 #include "scenes/ui_builders.h"
@@ -76,44 +71,11 @@ game::MPWindowLobby& BuildLobbyWindow(engine::World& world, engine::Object& canv
   return lobby;
 }
 
-void BuildSearchPanel(engine::World& world, engine::Object& canvas, game::MPWindowLobby& lobby) {
-  engine::Object& panel = ui::Panel(world, &canvas, "SearchPanel");
-  ui::LocalizedLabel(world, &panel, "Text", "duel.waiting");
-  const engine::Ref<game::MPWindowLobby> ref(lobby);
-  ui::Button(world, &panel, "CancelButton", "", "Cancel", [ref] {
-    if (ref) ref->CancelQuickDuelSearch();
-  });
-  panel.SetActive(false);
-  lobby._searchPanel = panel;
-}
-
-// Stands in for the main menu's mode chooser: each button raises what the chooser raises once the
-// network and version checks have passed.
-void BuildModeRow(engine::World& world, game::MPWindowLobby& lobby) {
-  engine::Object& row = ui::Panel(world, nullptr, "ModeRow");
-  ui::Button(world, &row, "City", "", "City", [] { game::ChooseGameModePanel::OnOnlineModeClick.Raise(); });
-  ui::Button(world, &row, "King", "", "King", [] { game::ChooseGameModePanel::OnKingModeClick.Raise(); });
-  ui::Button(world, &row, "Offline", "", "Offline", [] { game::ChooseGameModePanel::OnOfflineModeClick.Raise("OfflineMode"); });
-  const engine::Ref<game::MPWindowLobby> ref(lobby);
-  ui::Button(world, &row, "Duel", "", "Duel", [ref] {
-    int tier = 0;
-    std::string carId;
-    if (!game::CarManager::TryGetLocalTierAndId(tier, carId)) {
-      engine::LogWarning("[ChooseGameModePanel] Could not determine local car tier/id for quick duel search.");
-      return;
-    }
-    if (ref) ref->StartQuickDuelSearch(tier, carId);
-    engine::LogInfo(fmt::format("{},{}", tier, carId));
-  });
-}
-
 }  // namespace
 
-void BuildLobby(engine::World& world) {
+game::MPWindowLobby& BuildLobby(engine::World& world) {
   engine::Object& canvas = ui::Panel(world, nullptr, "LobbyCanvas");
-  game::MPWindowLobby& lobby = BuildLobbyWindow(world, canvas);
-  BuildSearchPanel(world, canvas, lobby);
-  BuildModeRow(world, lobby);
+  return BuildLobbyWindow(world, canvas);
 }
 
 }  // namespace scenes

@@ -42,9 +42,6 @@ void BuildOfflineModeScene(engine::World& world) {
 
   engine::Object& canvas = ui::Panel(world, nullptr, "OfflineCanvas");
   ui::Label(world, &canvas, "SpeedText", "").GetObject().SetTag(game::SpeedCheckTrigger::SpeedTextTag);
-  // Stand-ins for the pause menu's exit and respawn.
-  ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
-  ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
   BuildDayNight(world, city, sun, canvas);
   BuildPauseCanvas(world, false);
 

@@ -88,9 +88,6 @@ OnlineScene BuildOnlineScene(engine::World& world, const std::string& scene,
   manager._pingText = ui::Label(world, &canvas, "PingText", "");
   BuildSpawnPoints(world, scene, manager);
 
-  // Stand-ins for the pause menu's exit and respawn.
-  ui::Button(world, &canvas, "Exit", "Pause_Exit", "", [] { game::PauseCanvas::OnGoToMainScene.Raise("Main"); });
-  ui::Button(world, &canvas, "Respawn", "Pause_Respawn", "", [] { game::PauseCanvas::OnRespawnButtonClicked.Raise(); });
   return {manager, BuildPauseCanvas(world, false)};
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
+#include "engine/render/material.h"
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
 #include "engine/ui/panel_group.h"
@@ -212,6 +215,31 @@ TEST_F(UiWidgetsTest, PanelGroupsHideAndLockEverythingBelowUnlessIgnored) {
   EXPECT_FALSE(IsInteractable(leaf));
   innerGroup.SetEnabled(false);  // a disabled group counts for nothing, so the outer one rules again
   EXPECT_FALSE(IsVisible(leaf));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiWidgetsTest, AnImagesOwnMaterialIsCopiedOnceAndTouchesNoOtherImage) {
+  auto shared = std::make_shared<engine::render::Material>("UI/Shine");
+  shared->SetFloat("_ShineLocation", 0.5F);
+  auto& first = Make("First").AddComponent<Image>();
+  auto& second = Make("Second").AddComponent<Image>();
+  first.SetMaterial(shared);
+  second.SetMaterial(shared);
+
+  const auto own = first.OwnMaterial();
+  EXPECT_EQ(first.OwnMaterial(), own) << "one copy, made on first use";
+  EXPECT_EQ(first.GetMaterial(), own);
+  EXPECT_EQ(own->Name(), "UI/Shine (Instance)");
+  EXPECT_FLOAT_EQ(own->GetFloat("_ShineLocation"), 0.5F);
+  own->SetFloat("_ShineLocation", -0.25F);
+  EXPECT_FLOAT_EQ(second.GetMaterial()->GetFloat("_ShineLocation"), 0.5F);
+
+  first.SetMaterial(shared);
+  EXPECT_NE(first.OwnMaterial(), own) << "a material set again drops the old copy";
+  EXPECT_EQ(Make("Bare").AddComponent<Image>().OwnMaterial()->Name(), "UI/Default (Instance)");
 }
 
 }  // namespace

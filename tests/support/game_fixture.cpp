@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/content.h"
+#include "services/http/web_addresses.h"
 #include "scenes/start_scene.h"
 #include "services/realtime/room_client.h"
 
@@ -18,6 +19,8 @@ void GameTest::MakeWorld() {
   world_ = std::make_unique<engine::World>(options);
   scope_ = std::make_unique<engine::World::Scope>(*world_);
   app::InstallContent(*world_);
+  // No test reaches the outside world: a test that wants a version document serves one.
+  services::WebAddresses::Of(*world_) = {};
   services::RoomClient::Install(*world_, rooms_);
 }
 

@@ -1,6 +1,7 @@
 #include "support/players_fixture.h"
 
 #include "app/content.h"
+#include "services/http/web_addresses.h"
 #include "scenes/start_scene.h"
 
 namespace testing_support {
@@ -15,6 +16,8 @@ engine::World& PlayersTest::AddPlayer(const std::string& nickname) {
   engine::World& world = *player.world;
   const engine::World::Scope scope(world);
   app::InstallContent(world);
+  // No test reaches the outside world: a test that wants a version document serves one.
+  services::WebAddresses::Of(world) = {};
   services::RoomClient::Install(world, service_);
   lockstep_.Add(world);
   services::Storage::Of(world).Prefs().SetString("username", nickname);

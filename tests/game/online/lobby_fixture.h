@@ -21,13 +21,16 @@ namespace lobby_testing {
 
 inline constexpr const char* kNicknameField = "RegistrationCanvas/Panel/Nickname";
 inline constexpr const char* kSubmit = "RegistrationCanvas/Panel/Submit";
-inline constexpr const char* kCity = "ModeRow/City";
-inline constexpr const char* kKing = "ModeRow/King";
-inline constexpr const char* kDuel = "ModeRow/Duel";
+inline constexpr const char* kPlay = "MenuCanvas/ActionButtons/PlayButton";
+inline constexpr const char* kCity = "MenuCanvas/ChooseGameModePanel/Modes/OnlineButton";
+inline constexpr const char* kKing = "MenuCanvas/ChooseGameModePanel/Modes/KingButton";
+inline constexpr const char* kDuel = "MenuCanvas/ChooseGameModePanel/Modes/DuelButton";
+inline constexpr const char* kOffline = "MenuCanvas/ChooseGameModePanel/Modes/OfflineButton";
 inline constexpr const char* kRoomName = "LobbyCanvas/LobbyWindow/RoomNameInputField";
 inline constexpr const char* kCreate = "LobbyCanvas/LobbyWindow/CreateRoomButton";
 inline constexpr const char* kExit = "LobbyCanvas/LobbyWindow/ExitButton";
-inline constexpr const char* kCancelSearch = "LobbyCanvas/SearchPanel/CancelButton";
+inline constexpr const char* kSearchPanel = "MenuCanvas/ChooseGameModePanel/SearchPanel";
+inline constexpr const char* kCancelSearch = "MenuCanvas/ChooseGameModePanel/SearchPanel/CancelButton";
 
 // Phones in the garage scene "Main", all on the same server, each with its lobby window.
 class LobbyTest : public testing_support::PlayersTest {
@@ -66,9 +69,21 @@ class LobbyTest : public testing_support::PlayersTest {
   bool InLobby(int player, const std::string& lobby) {
     return Client(player).State() == services::ClientState::JoinedLobby && Client(player).CurrentLobby() == lobby;
   }
-  // Opens a mode from the row and waits until its lobby is joined.
+  // Play, then one of the chooser's mode buttons, as a person picks a mode.
+  // The chooser fades in; the open city and King go on to the lobby window once the button's
+  // punch is over.
+  engine::ui::UiResult ChooseMode(int player, const char* mode) {
+    const engine::ui::UiResult play = Click(player, kPlay);
+    if (!play.ok) return play;
+    Frames(2);
+    const engine::ui::UiResult chosen = Click(player, mode);
+    const engine::Ref<game::ChooseGameModePanel> chooser(World(player).FindObjectOfType<game::ChooseGameModePanel>());
+    EXPECT_TRUE(Until([&] { return !chooser || !chooser->IsHandingOver(); })) << mode;
+    return chosen;
+  }
+  // Opens a mode from the chooser and waits until its lobby is joined.
   void Open(int player, const char* mode, const std::string& lobby) {
-    ASSERT_TRUE(Click(player, mode).ok);
+    ASSERT_TRUE(ChooseMode(player, mode).ok);
     ASSERT_TRUE(Until([&] { return InLobby(player, lobby); })) << "player " << player << " in " << lobby;
   }
   // The duel list: nothing in the menus opens it, but the window still listens.

@@ -110,7 +110,7 @@ TEST_F(LobbyWindowTest, CreatingIsRefusedWithAPopupForBadOrTakenNames) {
   Open(2, kCity, "CITY");
   CreateNamed(2, "<i>Taken");
   ASSERT_TRUE(Until([&] { return Client(2).InRoom(); }));
-  ASSERT_TRUE(Click(3, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(3, kDuel).ok);
   ASSERT_TRUE(Until([&] { return Client(3).RoomName() == "duel_bucket_1_0"; }));
   Open(1, kCity, "CITY");
   ASSERT_TRUE(Until([&] { return Shown(1).size() == 1; }));
@@ -223,14 +223,14 @@ TEST_F(LobbyWindowTest, TheListKeepsTheCachesOrderOnAModeSwitchAndSortsOnNews) {
   EXPECT_EQ(Shown(1), (Names{"alpha | - | 1 / 16", "Bravo | - | 1 / 16"})) << "the periodic refresh sorts";
 
   // King: its list at once; the city rooms stay in the cache, kept off the King list.
-  ASSERT_TRUE(Click(1, kKing).ok);
+  ASSERT_TRUE(ChooseMode(1, kKing).ok);
   EXPECT_TRUE(Shown(1).empty());
   EXPECT_TRUE(Active(1, kRoomsHavent));
   ASSERT_TRUE(Until([&] { return InLobby(1, "KING"); }));
   EXPECT_NE(Lobby(1)->RoomCache().Find("Bravo"), nullptr);
 
   // Back to the city: the King list stays until the city lobby's list comes in.
-  ASSERT_TRUE(Click(1, kCity).ok);
+  ASSERT_TRUE(ChooseMode(1, kCity).ok);
   EXPECT_TRUE(Shown(1).empty());
   ASSERT_TRUE(Until([&] { return Shown(1).size() == 2; }));
   EXPECT_EQ(Shown(1), (Names{"alpha | - | 1 / 16", "Bravo | - | 1 / 16"}));
@@ -238,9 +238,9 @@ TEST_F(LobbyWindowTest, TheListKeepsTheCachesOrderOnAModeSwitchAndSortsOnNews) {
 
 TEST_F(LobbyWindowTest, AModeChosenWhileAnotherLobbyIsBeingJoinedEndsInItsOwnLobby) {
   AddPlayer("Ann");
-  ASSERT_TRUE(Click(1, kCity).ok);
+  ASSERT_TRUE(ChooseMode(1, kCity).ok);
   ASSERT_TRUE(Until([&] { return Client(1).State() == ClientState::JoiningLobby; }));
-  ASSERT_TRUE(Click(1, kKing).ok);
+  ASSERT_TRUE(ChooseMode(1, kKing).ok);
   EXPECT_TRUE(Until([&] { return InLobby(1, "KING"); }));
   Seconds(1);
   EXPECT_TRUE(InLobby(1, "KING"));
@@ -251,7 +251,7 @@ TEST_F(LobbyWindowTest, CreatingWaitsForTheLobbyAndALostConnectionEmptiesTheList
   AddPlayer("Bob");
   Open(2, kCity, "CITY");
   CreateNamed(2, "Room1");
-  ASSERT_TRUE(Click(1, kCity).ok);
+  ASSERT_TRUE(ChooseMode(1, kCity).ok);
   EXPECT_FALSE(Click(1, kCreate).ok) << "not in a lobby yet";
   EXPECT_TRUE(Active(1, kWaitConnection));
   ASSERT_TRUE(Until([&] { return InLobby(1, "CITY") && Shown(1).size() == 1; }));

@@ -121,7 +121,9 @@ TEST_F(OfflineModeTest, TheMainMenusOfflineButtonOpensTheOfflineCityThroughTheCu
   Load("Main");
   Frames(3);
   engine::ui::UiDriver driver(world());
-  ASSERT_TRUE(driver.Click("ModeRow/Offline").ok);
+  ASSERT_TRUE(driver.Click("MenuCanvas/ActionButtons/PlayButton").ok);
+  Frames(2);  // the chooser fades in
+  ASSERT_TRUE(driver.Click("MenuCanvas/ChooseGameModePanel/Modes/OfflineButton").ok);
   for (int i = 0; i < 600 && world().Scenes().ActiveSceneName() != scenes::kOfflineMode; ++i) Frames();
   EXPECT_EQ(world().Scenes().ActiveSceneName(), scenes::kOfflineMode);
   Frames(2);

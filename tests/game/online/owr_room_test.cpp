@@ -57,8 +57,8 @@ TEST_F(OwrRoomTest, ExitLeavesTheRoomAndTheCurtainBringsTheGarageWhileTheOthersL
   ASSERT_TRUE(Until([&] { return CopiesOf(1, 2) == 1; }));
   const std::size_t entries = LogCount(1, "OnEnterScene");
 
-  ASSERT_TRUE(Click(1, "RoomCanvas/Exit"));
-  ASSERT_TRUE(Click(1, "RoomCanvas/Exit")) << "a second press changes nothing";
+  ASSERT_TRUE(PressInPause(1, "ExitButton"));
+  ASSERT_TRUE(PressInPause(1, "ExitButton")) << "a second press changes nothing";
   EXPECT_FALSE(Client(1).InRoom());
   EXPECT_TRUE(Logged(1, "OnExitScene"));
   ASSERT_TRUE(Until([&] { return InScene(World(1), scenes::kMain); }));
@@ -82,12 +82,12 @@ TEST_F(OwrRoomTest, ALostConnectionLeavesThePlayerInTheSceneUntilExit) {
   EXPECT_TRUE(Until([&] { return Client(2).PlayerCount() == 1; }));
   // The car went with the room, and a respawn has no room to make one in.
   EXPECT_EQ(Car(1), nullptr);
-  ASSERT_TRUE(Click(1, "RoomCanvas/Respawn"));
+  ASSERT_TRUE(PressInPause(1, "RespawnButton"));
   EXPECT_TRUE(Logged(1, "No active vehicle found. Spawning a new one..."));
   EXPECT_EQ(Car(1), nullptr);
 
   World(1).Device().reachability = engine::DeviceProfile::NetworkReachability::ReachableViaLocalAreaNetwork;
-  ASSERT_TRUE(Click(1, "RoomCanvas/Exit"));
+  ASSERT_TRUE(PressInPause(1, "ExitButton"));
   EXPECT_TRUE(Until([&] { return InScene(World(1), scenes::kMain); }));
 }
 
@@ -133,7 +133,7 @@ TEST_F(OwrRoomTest, RespawnMakesTheNewCarFirstAndTheOthersSeeOnlyIt) {
   const int oldView = ViewIdOf(1);
   const glm::vec3 oldPosition = CarPosition(1);
 
-  ASSERT_TRUE(Click(1, "RoomCanvas/Respawn"));
+  ASSERT_TRUE(PressInPause(1, "RespawnButton"));
   ASSERT_NE(Car(1), old.Get());
   EXPECT_TRUE(Car(1)->CanControl());
   EXPECT_GT(CarPosition(1).y, oldPosition.y + 2.9F) << "set down from above";
@@ -148,7 +148,7 @@ TEST_F(OwrRoomTest, ARespawnThatCannotMakeTheCarKeepsTheOldOne) {
   Enter(1, kCity);
   const engine::Ref<engine::vehicle::CarController> old(Car(1));
   BreakCar(1, "Broken");
-  ASSERT_TRUE(Click(1, "RoomCanvas/Respawn"));
+  ASSERT_TRUE(PressInPause(1, "RespawnButton"));
   Frames(5);
   EXPECT_TRUE(Logged(1, "Instantiate failed for 'Cars/Broken': the body is missing"));
   EXPECT_TRUE(Logged(1, "Failed to spawn the car!"));
@@ -182,7 +182,7 @@ TEST_F(OwrRoomTest, ACarMadeWhileARetryWaitsEndsTheRetry) {
   BreakCar(1, "Broken");
   Enter(1, kCity, "Room1", false);
   Prefs(1).SetString("selectedCar", "Cobalt");
-  ASSERT_TRUE(Click(1, "RoomCanvas/Respawn"));
+  ASSERT_TRUE(PressInPause(1, "RespawnButton"));
   ASSERT_NE(Car(1), nullptr);
   Seconds(2.5);
   EXPECT_EQ(CopiesOf(1, 1), 1) << "the waiting retry made no second car";
@@ -194,7 +194,7 @@ TEST_F(OwrRoomTest, ALeaversKingSlotIsFreedForTheNext) {
   Enter(1, kKing);
   Enter(2, kKing);
   ASSERT_TRUE(Until([&] { return Client(1).RoomProperties().contains("sp_1"); }));
-  ASSERT_TRUE(Click(2, "RoomCanvas/Exit"));
+  ASSERT_TRUE(PressInPause(2, "ExitButton"));
   ASSERT_TRUE(Until([&] { return Client(1).RoomProperties().at("sp_1").IsNull(); }));
   EXPECT_TRUE(Logged(1, "[KING] Released spawn 1 for actor 2"));
   EXPECT_EQ(Client(1).RoomProperties().at("sp_0"), services::RoomValue(1));

@@ -64,6 +64,17 @@ class OnlineSceneTest : public testing_support::PlayersTest {
     return world;
   }
 
+  // Opens the pause panel when it is closed and presses one of its buttons ("ExitButton",
+  // "RespawnButton"), as a person would.
+  bool PressInPause(int player, const std::string& button) {
+    engine::ui::UiDriver driver(World(player));
+    if (World(player).Find("PauseCanvas/PauseButton") != nullptr) {
+      if (!driver.Click("PauseCanvas/PauseButton").ok) return false;
+      Frames(2);
+    }
+    return driver.Click("PauseCanvas/Panel/" + button).ok;
+  }
+
   static bool InScene(engine::World& world, const std::string& scene) {
     return !world.Scenes().IsLoading() && world.Scenes().ActiveSceneName() == scene;
   }

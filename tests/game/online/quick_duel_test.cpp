@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/garage/choose_game_mode_panel.h"
 #include "game/online/lobby/mp_window_lobby.h"
 #include "lobby_fixture.h"
 #include "services/realtime/room_client.h"
@@ -12,9 +13,8 @@ namespace {
 using lobby_testing::kCancelSearch;
 using lobby_testing::kCity;
 using lobby_testing::kDuel;
+using lobby_testing::kSearchPanel;
 using services::ClientState;
-
-constexpr const char* kSearchPanel = "LobbyCanvas/SearchPanel";
 
 class QuickDuelTest : public lobby_testing::LobbyTest {
  protected:
@@ -41,7 +41,7 @@ TEST_F(QuickDuelTest, PlayersOfOneTierMeetInTheirShardAndALaterOneMovesToTheNext
   AddPlayer("Cyd", "Captiva");  // another tier
   AddPlayer("Dan");
 
-  ASSERT_TRUE(Click(1, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(1, kDuel).ok);
   EXPECT_TRUE(Active(1, kSearchPanel));
   ASSERT_TRUE(Until([&] { return InRoomNamed(1, "duel_bucket_1_0"); }));
   EXPECT_TRUE(Logged(1, "[QM] Region no-lock. Current='ru'"));
@@ -54,10 +54,10 @@ TEST_F(QuickDuelTest, PlayersOfOneTierMeetInTheirShardAndALaterOneMovesToTheNext
   EXPECT_EQ(PlayerProperty(1, "carId"), R"("Cobalt")");
   EXPECT_EQ(PlayerProperty(1, "carTier"), "1");
 
-  ASSERT_TRUE(Click(3, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(3, kDuel).ok);
   ASSERT_TRUE(Until([&] { return InRoomNamed(3, "duel_bucket_2_0"); }));
 
-  ASSERT_TRUE(Click(2, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(2, kDuel).ok);
   ASSERT_TRUE(Until([&] { return SceneOf(1) == "DuelMode" && SceneOf(2) == "DuelMode"; }));
   EXPECT_EQ(Client(2).RoomName(), "duel_bucket_1_0");
   EXPECT_TRUE(Logged(1, "[QM] Two players ready. Master loading DuelMode (scene sync enabled)"));
@@ -65,7 +65,7 @@ TEST_F(QuickDuelTest, PlayersOfOneTierMeetInTheirShardAndALaterOneMovesToTheNext
   EXPECT_EQ(SceneOf(3), "Main") << "no one else of its tier";
   EXPECT_EQ(Client(3).PlayerCount(), 1);
 
-  ASSERT_TRUE(Click(4, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(4, kDuel).ok);
   ASSERT_TRUE(Until([&] {
     return Logged(4, "[QM] STRICT: bucket full/closed → switch to shard #1, retry 'duel_bucket_1_1' (code=32764)");
   }));
@@ -80,11 +80,12 @@ TEST_F(QuickDuelTest, AStartIsIgnoredWhileASearchRunsOrWithQuickDuelOff) {
   AddPlayer("Ann");
   AddPlayer("Bob");
   In(2, [&] { Lobby(2)->_enableQuickDuel = false; });
-  ASSERT_TRUE(Click(2, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(2, kDuel).ok);
   EXPECT_TRUE(Logged(2, "[QM] StartQuickDuelSearch ignored: quick duel is switched off"));
 
-  ASSERT_TRUE(Click(1, kDuel).ok);
-  ASSERT_TRUE(Click(1, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(1, kDuel).ok);
+  EXPECT_FALSE(ChooseMode(1, kDuel).ok) << "the search panel covers the mode buttons";
+  In(1, [&] { World(1).FindObjectOfType<game::ChooseGameModePanel>()->ShowSearchPanel(); });
   EXPECT_TRUE(Logged(1, "[QM] StartQuickDuelSearch ignored: a search is already on"));
   ASSERT_TRUE(Until([&] { return Client(1).InRoom(); }));
   Seconds(1);
@@ -106,7 +107,7 @@ TEST_F(QuickDuelTest, ACancelledSearchNeverEndsInARoom) {
   for (const Moment& moment : moments) {
     SCOPED_TRACE(moment.what);
     AddPlayer("Ann");
-    ASSERT_TRUE(Click(1, kDuel).ok);
+    ASSERT_TRUE(ChooseMode(1, kDuel).ok);
     ASSERT_TRUE(Until(moment.reached));
     ASSERT_TRUE(Click(1, kCancelSearch).ok);
     Seconds(2);
@@ -118,7 +119,7 @@ TEST_F(QuickDuelTest, ACancelledSearchNeverEndsInARoom) {
 TEST_F(QuickDuelTest, ASearchFailsOnALostConnectionOrARequestThatCannotGoOut) {
   // Lost: the phone's network goes while the player waits in the room.
   AddPlayer("Ann");
-  ASSERT_TRUE(Click(1, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(1, kDuel).ok);
   ASSERT_TRUE(Until([&] { return Client(1).InRoom(); }));
   World(1).Device().reachability = engine::DeviceProfile::NetworkReachability::NotReachable;
   ASSERT_TRUE(Until([&] { return !Lobby(1)->IsSearching(); }));
@@ -133,7 +134,7 @@ TEST_F(QuickDuelTest, ASearchFailsOnALostConnectionOrARequestThatCannotGoOut) {
   OpenDuelList(1);
   CreateNamed(1, "Mine");
   ASSERT_TRUE(Until([&] { return Client(1).InRoom(); }));
-  ASSERT_TRUE(Click(1, kDuel).ok);
+  ASSERT_TRUE(ChooseMode(1, kDuel).ok);
   Frames(15);
   EXPECT_FALSE(Lobby(1)->IsSearching());
   EXPECT_FALSE(Active(1, kSearchPanel));
@@ -148,7 +149,7 @@ TEST_F(QuickDuelTest, ARegionLockReconnectsToItsRegionBeforeJoining) {
     AddPlayer("Ann");
     In(1, [&] { Lobby(1)->_duelRegion = "eu"; });
     if (connectedFirst) Open(1, kCity, "CITY");
-    ASSERT_TRUE(Click(1, kDuel).ok);
+    ASSERT_TRUE(ChooseMode(1, kDuel).ok);
     EXPECT_TRUE(Logged(1, std::string("[QM] StartQuickDuelSearch: reconnect to region 'eu' from '") +
                               (connectedFirst ? "ru" : "") + "'"));
     ASSERT_TRUE(Until([&] { return Client(1).InRoom(); }));

@@ -23,7 +23,7 @@ namespace {
 using game::RegionSelector;
 using services::ClientState;
 
-constexpr const char* kDropdown = "MenuCanvas/RegionDropdown";
+constexpr const char* kDropdown = "MenuCanvas/ChooseGameModePanel/Dropdown";
 constexpr double kFrame = 1.0 / 60.0;
 
 class RegionSelectorTest : public testing_support::GameTest {
@@ -170,6 +170,9 @@ TEST_P(RegionDropdownTest, PicksItsServerReloadsAndTheChoiceSurvivesARestart) {
   const DropdownCase& pick = GetParam();
   engine::Object& loader = OpenConnectedGarage();
   const engine::Ref<RegionSelector> before(Selector());
+  // The dropdown is the mode chooser's, which the play button opens.
+  ASSERT_TRUE(engine::ui::UiDriver(world()).Click("MenuCanvas/ActionButtons/PlayButton").ok);
+  Step(2);
   auto* dropdown = world().Find(kDropdown)->GetComponent<engine::ui::Dropdown>();
   dropdown->SetValueWithoutNotify(1 - pick.item);
 

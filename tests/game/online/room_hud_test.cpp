@@ -89,8 +89,8 @@ TEST_F(RoomHudTest, APlayerWhoLeavesShowsInTheFillAndTheLeaversLabelKeepsItsLast
   const std::string info = "DriveCanvas/GameCanvas/Online/ServerInfo";
   ASSERT_EQ(Text(2, info), "Room1 (2/16)");
   const std::string banner = Text(1, "DriveCanvas/GameCanvas/JoinBanner/Text");
-  // Exit, as the pause menu does: the room is left and the garage loaded.
-  ASSERT_TRUE(engine::ui::UiDriver(World(2)).Click("RoomCanvas/Exit").ok);
+  // Exit from the pause menu: the room is left and the garage loaded.
+  ASSERT_TRUE(PressInPause(2, "ExitButton"));
   Seconds(2.1);
   EXPECT_EQ(Text(1, info), "Room1 (1/16)");
   EXPECT_EQ(Text(1, "DriveCanvas/GameCanvas/JoinBanner/Text"), banner) << "no banner for a leaver";
