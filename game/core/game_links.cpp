@@ -4,7 +4,6 @@
 
 #include "engine/core/game_data.h"
 #include "engine/core/log.h"
-#include "game/core/url_query.h"
 
 namespace game {
 
@@ -25,20 +24,14 @@ GameLinks GameLinks::Load() {
     }
     *value = found->get<std::string>();
   };
-  read("store", &links.store);
   read("messenger", &links.messenger);
   read("registry", &links.registry);
-  read("probe", &links.probe);
   if (const auto partners = json.find("partners"); partners != json.end() && partners->is_object()) {
     for (const auto& [name, address] : partners->items()) {
       if (address.is_string()) links.partners.emplace_back(name, address.get<std::string>());
     }
   }
   return links;
-}
-
-std::string StorePageAddress(const std::string& store, const std::string& packageId) {
-  return store + "/store/apps/details?id=" + EncodeQueryValue(packageId);
 }
 
 }  // namespace game

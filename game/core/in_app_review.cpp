@@ -1,10 +1,11 @@
 #include "game/core/in_app_review.h"
 
 #include "engine/core/world.h"
-#include "game/core/game_links.h"
+#include "engine/device/address_opener.h"
 #include "game/core/local_cars_data_storage.h"
-#include "game/core/open_address.h"
+#include "game/core/url_query.h"
 #include "game/online/net/pause_canvas.h"
+#include "services/http/web_addresses.h"
 
 // The waits are named locals: gcc 12 releases a temporary awaiter's captures twice when it
 // holds a shared_ptr, which frees the answer under the routine.
@@ -56,7 +57,9 @@ engine::Routine InAppReview::LaunchReview() {
 }
 
 void InAppReview::DirectlyOpen() {
-  OpenAddress(StorePageAddress(GameLinks::Load().store, GetWorld().Device().packageId));
+  engine::World& world = GetWorld();
+  engine::AddressOpener::Of(world).Open(
+      services::WebAddresses::Of(world).StorePage(EncodeQueryValue(world.Device().packageId)));
 }
 
 }  // namespace game

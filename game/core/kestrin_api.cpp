@@ -8,6 +8,7 @@
 #include "game/core/game_links.h"
 #include "game/core/url_query.h"
 #include "services/http/http_client.h"
+#include "services/http/web_addresses.h"
 
 namespace game {
 
@@ -53,10 +54,8 @@ KestrinAPI& KestrinAPI::Instance() {
 }
 
 void KestrinAPI::OnCreate() {
-  if (!API_URL.empty() && !probeUrl.empty()) return;
-  const GameLinks links = GameLinks::Load();
-  if (API_URL.empty()) API_URL = links.registry;
-  if (probeUrl.empty()) probeUrl = links.probe;
+  if (API_URL.empty()) API_URL = GameLinks::Load().registry;
+  if (probeUrl.empty()) probeUrl = services::WebAddresses::Of(GetWorld()).probeUrl;
 }
 
 KestrinAPI::AnswerPtr KestrinAPI::NewUser(const std::string& username, const std::string& promocode) {

@@ -90,7 +90,7 @@ struct HttpClient::Transfer {
     const bool tooLarge = oversized || code == CURLE_FILESIZE_EXCEEDED;
     if (response.statusCode > 0 && !IsSuccessStatus(response.statusCode)) {
       response.outcome = HttpOutcome::HttpError;
-      response.error = fmt::format("HTTP {} {}", response.statusCode, response.reasonPhrase);
+      response.error = fmt::format("HTTP {}", response.statusCode);
       if (code == CURLE_OK) response.body = body;
     } else if (tooLarge) {
       response.outcome = HttpOutcome::DataError;

@@ -152,7 +152,7 @@ struct AnswerCase {
 TEST_F(HttpClientTest, LoopbackAnswersLandInTheNextFrame) {
   const std::vector<AnswerCase> cases = {
       {"/ok", HttpOutcome::Success, 200, 5, ""},
-      {"/missing", HttpOutcome::HttpError, 404, 0, "HTTP 404 Not Found"},
+      {"/missing", HttpOutcome::HttpError, 404, 0, "HTTP 404"},
       {"/exact", HttpOutcome::Success, 200, kLimit, ""},
       {"/large", HttpOutcome::DataError, 200, 0, "larger than 65536 bytes"},
       {"/large-chunked", HttpOutcome::DataError, 200, 0, "larger than 65536 bytes"},

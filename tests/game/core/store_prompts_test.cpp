@@ -2,22 +2,25 @@
 
 #include <string>
 
+#include "engine/device/address_opener.h"
 #include "game/core/local_cars_data_storage.h"
 #include "game/garage/choose_game_mode_panel.h"
 #include "services/appstore/local_app_store.h"
+#include "services/http/web_addresses.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 using services::AppStoreAnswers;
 
-constexpr const char* kStorePage = "Open address: https://store.example.com/store/apps/details?id=com.tolmark.Kestrin";
+constexpr const char* kStorePage = "https://store.test/store/apps/details?id=com.tolmark.Kestrin";
 
 // A registered player in the garage, the store answering as told.
 class StorePromptsTest : public testing_support::GameTest {
  protected:
   void Start(const AppStoreAnswers& answers = {}) {
     Store().SetAnswers(answers);
+    services::WebAddresses::Of(world()).storeUrl = "https://store.test";
     storage().Prefs().SetString("username", "Tester");
     storage().Prefs().SetString("country", "US");
     storage().Prefs().SetString("language", "EN");
@@ -25,6 +28,12 @@ class StorePromptsTest : public testing_support::GameTest {
   }
   services::LocalAppStore& Store() { return services::LocalAppStore::Of(world()); }
   void Buy(const char* car) { ASSERT_TRUE(game::LocalCarsDataStorage::Instance()->BuyCar(car)); }
+  // How often the store page was opened.
+  [[nodiscard]] std::size_t Pages() {
+    std::size_t count = 0;
+    for (const auto& opened : engine::AddressOpener::Of(world()).Opened()) count += opened.url == kStorePage ? 1 : 0;
+    return count;
+  }
   [[nodiscard]] std::size_t Calls(const std::string& text) {
     std::size_t count = 0;
     for (const auto& call : Store().Calls()) count += call.text == text ? 1 : 0;
@@ -39,7 +48,7 @@ TEST_F(StorePromptsTest, APurchaseShowsThePromptPreparedAtStart) {
   Seconds(1);
   EXPECT_EQ(Calls("review launched with ticket 1"), 1u);
   EXPECT_EQ(Store().Count().reviewsShown, 1);
-  EXPECT_EQ(LogCount(kStorePage), 0u);
+  EXPECT_EQ(Pages(), 0u);
 }
 
 TEST_F(StorePromptsTest, APurchaseBeforeTheFirstTicketWaitsForAForcedPreparation) {
@@ -83,7 +92,7 @@ TEST_P(ReviewFailureTest, OpensTheStorePageOnceAndAFailedStartAloneOpensNothing)
   Seconds(1);
   if (GetParam().buy) Buy("Supra");
   Seconds(1);
-  EXPECT_EQ(LogCount(kStorePage), GetParam().pages);
+  EXPECT_EQ(Pages(), GetParam().pages);
   // A refused forced preparation skips the launch: it would only open the page again.
   if (GetParam().ticketFails) {
     EXPECT_EQ(Calls("review launched without a ticket"), 0u);
