@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "app/appstore_command.h"
+#include "app/backend_command.h"
 #include "app/car_report.h"
 #include "app/chat_command.h"
 #include "app/command_line.h"
@@ -36,6 +37,7 @@
 #include "services/ads/local_ads_client.h"
 #include "services/analytics/local_analytics.h"
 #include "services/appstore/local_app_store.h"
+#include "services/backend/local_backend_client.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
@@ -100,6 +102,10 @@ constexpr ServiceSetting kServiceSettings[] = {
     {"appstore",
      [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
        return services::ApplyAppStoreSetting(options.appStore, key, value, error);
+     }},
+    {"backend",
+     [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
+       return services::ApplyBackendSetting(options.backend, key, value, error);
      }},
 };
 
@@ -176,7 +182,7 @@ bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment
     const Assignments one{{assignment.substr(dot + 1, equals - dot - 1), assignment.substr(equals + 1)}};
     return ApplyAll(options, one, service.apply, error);
   }
-  if (error != nullptr) *error = "unknown service '" + name + "' (room, ads, analytics, appstore)";
+  if (error != nullptr) *error = "unknown service '" + name + "' (room, ads, analytics, appstore, backend)";
   return false;
 }
 
@@ -187,6 +193,11 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
   rooms.conditions = options_.room;
   rooms_ = std::make_unique<services::LocalRoomService>(rooms);
   lockstep_ = std::make_unique<services::Lockstep>(*rooms_);
+  services::LocalBackendService::Options backend;
+  backend.folder = options_.dataDir;
+  backend.clients = options_.backend;
+  backend.passwordHashing = options_.passwordHashing;
+  backend_ = std::make_unique<services::LocalBackendService>(backend);
   const int players = std::max(1, options_.players);
   for (int player = 1; player <= players; ++player) {
     engine::WorldOptions world;
@@ -206,6 +217,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     const engine::World::Scope scope(added);
     options_.install(added);
     services::RoomClient::Install(added, *rooms_);
+    services::LocalBackendClient::Install(added, *backend_);
     lockstep_->Add(added);
     services::LocalAdsClient::Of(added).SetAnswers(options_.ads);
     services::LocalAnalytics::Of(added).SetUnreachable(options_.analyticsUnreachable);
@@ -261,6 +273,10 @@ std::string Console::Help() {
          "  appstore set KEY=VALUE... [player=N]\n"
          "                           ticket=ok|fail, review=ok|fail, update=none|available|fail,\n"
          "                           delay=S (each answer), flow=S (the update flow on screen)\n"
+         "  backend                  the backend stand-in: this player's login, settings and requests,\n"
+         "                           and the accounts\n"
+         "  backend set KEY=VALUE... [player=N]\n"
+         "                           how it answers: delay=S, fail.OPERATION=ERROR|none, country=CODE|none\n"
          "  quit                     save and leave\n"
          "Paths and texts with spaces go in double quotes.\n";
 }
@@ -434,6 +450,8 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
   } else if (command == "appstore") {
     std::string error;
     if (!AppStoreCommand(worlds_, current_, args, out_, &error)) return Refuse(error);
+  } else if (command == "backend") {
+    Backend(args);
   } else if (command == "quit") {
     Quit();
   } else {
@@ -608,6 +626,17 @@ void Console::Analytics(const std::vector<std::string>& args) {
   for (auto it = calls.end() - static_cast<std::ptrdiff_t>(shown); it != calls.end(); ++it) {
     out_ << "  " << services::Describe(*it) << '\n';
   }
+}
+
+void Console::Backend(const std::vector<std::string>& args) {
+  if (args.empty()) return DescribeBackend(CurrentWorld(), *backend_, out_);
+  std::size_t player = 0;
+  Assignments assignments;
+  if (!ParseSet(args, "backend | backend set KEY=VALUE... [player=N]", &player, &assignments)) return;
+  auto& target = dynamic_cast<services::LocalBackendClient&>(services::BackendClient::Of(*worlds_[player]));
+  std::string error;
+  if (!ApplyAll(target.Settings(), assignments, services::ApplyBackendSetting, &error)) return Refuse(error);
+  out_ << "player " << player + 1 << ": " << DescribeBackendSettings(target.Settings()) << '\n';
 }
 
 void Console::Quit() {

@@ -12,6 +12,7 @@
 #include "engine/device/device_profile.h"
 #include "services/ads/ads_answers.h"
 #include "services/appstore/app_store_answers.h"
+#include "services/backend/local_backend_service.h"
 #include "services/realtime/room_types.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ struct ConsoleOptions {
   bool analyticsUnreachable = false;
   // Every player's app-store stand-in; `--appstore KEY=VALUE` changes it.
   services::AppStoreAnswers appStore;
+  // Every player's backend client; `--service backend.KEY=VALUE` changes it.
+  services::BackendClientSettings backend;
+  // How hard the backend's password hashes are; tests that make many accounts lower it.
+  services::PasswordHashLimits passwordHashing = services::PasswordHashLimits::Interactive();
   // Sets up a fresh world before it boots; the game's content by default.
   std::function<void(engine::World&)> install;
 };
@@ -64,6 +69,7 @@ class Console {
   [[nodiscard]] engine::World& WorldOf(int player) { return *worlds_.at(static_cast<std::size_t>(player - 1)); }
   [[nodiscard]] bool HasQuit() const { return quit_; }
   [[nodiscard]] services::LocalRoomService& Rooms() { return *rooms_; }
+  [[nodiscard]] services::LocalBackendService& Backend() { return *backend_; }
 
   static std::string Help();
 
@@ -79,11 +85,13 @@ class Console {
   void Room(const std::vector<std::string>& args);
   void Ads(const std::vector<std::string>& args);
   void Analytics(const std::vector<std::string>& args);
+  void Backend(const std::vector<std::string>& args);
 
   ConsoleOptions options_;
   std::ostream& out_;
   // Before the worlds: their clients go first.
   std::unique_ptr<services::LocalRoomService> rooms_;
+  std::unique_ptr<services::LocalBackendService> backend_;
   std::unique_ptr<services::Lockstep> lockstep_;
   std::vector<std::unique_ptr<engine::World>> worlds_;
   std::size_t current_ = 0;

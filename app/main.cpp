@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
                  "stand-in setting NAME.KEY=VALUE for every player: room.latency (ms), room.jitter (ms), "
                  "room.loss (percent); ads.fill, ads.load, ads.show, ads.delay, ads.length, ads.expire (each also "
                  "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
-                 "ads.duplicate (yes|no); analytics.unreachable (yes|no)");
+                 "ads.duplicate (yes|no); analytics.unreachable (yes|no); backend.delay (s), "
+                 "backend.fail.OPERATION (ERROR|none), backend.country (CODE|none)");
   std::vector<std::string> appStoreOverrides;
   cli.add_option("--appstore", appStoreOverrides,
                  "app-store stand-in KEY=VALUE for every player: ticket (ok|fail), review (ok|fail), update "

@@ -4,6 +4,7 @@
 #include "game/online/net/region_selector.h"
 #include "scenes/ad_pause_builder.h"
 #include "scenes/garage_builder.h"
+#include "scenes/leaderboard_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/menu_builder.h"
@@ -20,6 +21,7 @@ void BuildMainScene(engine::World& world) {
   game::MPWindowLobby& lobby = BuildLobby(world);
   BuildMenus(world, selector, lobby);
   BuildAdPause(world);
+  BuildLeaderboard(world);
 }
 
 }  // namespace scenes

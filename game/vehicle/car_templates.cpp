@@ -33,6 +33,7 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_network_sync.h"
 #include "game/vehicle/car_physic_handler.h"
+#include "game/online/modes/king/king_mode_vehicle_tuner.h"
 #include "game/online/modes/player_manager.h"
 #include "engine/physics/layers.h"
 #include "game/online/net/mini_map_marker.h"
@@ -127,6 +128,7 @@ class CarBuilder {
     car_ = &root_.AddComponent<CarManager>();
     root_.AddComponent<CarNetworkSync>()._carManager = car_;
     root_.AddComponent<CarPhysicHandler>();
+    root_.AddComponent<KingModeVehicleTuner>();
     car_->_controller = &controller;
     car_->_techConfig = tech_;
     car_->_tuningConfig = tuning_;

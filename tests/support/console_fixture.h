@@ -18,6 +18,7 @@ class ConsoleFixture : public ::testing::Test {
   app::Console& StartConsole(app::ConsoleOptions options = {}) {
     options.dataDir = dataDir_.Path();
     options.echoLog = false;
+    options.passwordHashing = services::PasswordHashLimits::Minimum();
     out_.str("");
     console_ = std::make_unique<app::Console>(options, out_);
     return *console_;

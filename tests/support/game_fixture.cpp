@@ -9,7 +9,17 @@
 
 namespace testing_support {
 
-GameTest::GameTest() { MakeWorld(); }
+namespace {
+
+services::LocalBackendService::Options FastBackend() {
+  services::LocalBackendService::Options options;
+  options.passwordHashing = services::PasswordHashLimits::Minimum();
+  return options;
+}
+
+}  // namespace
+
+GameTest::GameTest() : backend_(FastBackend()) { MakeWorld(); }
 
 void GameTest::MakeWorld() {
   scope_.reset();
@@ -22,6 +32,7 @@ void GameTest::MakeWorld() {
   // No test reaches the outside world: a test that wants a version document serves one.
   services::WebAddresses::Of(*world_) = {};
   services::RoomClient::Install(*world_, rooms_);
+  services::LocalBackendClient::Install(*world_, backend_);
 }
 
 void GameTest::Boot() { Load(scenes::kStart); }

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "services/backend/local_backend_client.h"
+#include "services/backend/local_backend_service.h"
 #include "services/realtime/local_room_service.h"
 #include "services/storage/storage.h"
 #include "support/world_fixture.h"
@@ -31,6 +33,11 @@ class GameTest : public ::testing::Test {
   services::Storage& storage() { return services::Storage::Of(*world_); }
   // The process's room service; it moves only when ticked.
   services::LocalRoomService& rooms() { return rooms_; }
+  // The process's backend, fresh per test; its file is in the device's data folder.
+  services::LocalBackendService& backend() { return backend_; }
+  services::LocalBackendClient& backendClient() {
+    return dynamic_cast<services::LocalBackendClient&>(services::BackendClient::Of(*world_));
+  }
   void Frames(int count = 1) { world_->StepFrames(count); }
   void Seconds(double seconds) { world_->StepSeconds(seconds); }
   void Load(const std::string& scene);
@@ -50,6 +57,7 @@ class GameTest : public ::testing::Test {
   TempDir dataDir_;
   // Made before the world and gone after it: the world's room client points at it.
   services::LocalRoomService rooms_;
+  services::LocalBackendService backend_;
   std::unique_ptr<engine::World::Scope> scope_;
   std::unique_ptr<engine::World> world_;
 };

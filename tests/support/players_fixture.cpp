@@ -19,6 +19,7 @@ engine::World& PlayersTest::AddPlayer(const std::string& nickname) {
   // No test reaches the outside world: a test that wants a version document serves one.
   services::WebAddresses::Of(world) = {};
   services::RoomClient::Install(world, service_);
+  services::LocalBackendClient::Install(world, backend_);
   lockstep_.Add(world);
   services::Storage::Of(world).Prefs().SetString("username", nickname);
   world.Scenes().LoadScene(scenes::kStart);

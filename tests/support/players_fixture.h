@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "services/backend/local_backend_client.h"
+#include "services/backend/local_backend_service.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/lockstep.h"
 #include "services/realtime/room_client.h"
@@ -22,7 +24,15 @@ class PlayersTest : public ::testing::Test {
  protected:
   static constexpr double kFrame = engine::World::kDefaultFrame;
 
-  explicit PlayersTest(services::LocalRoomService::Options options = {}) : service_(options) {}
+  explicit PlayersTest(services::LocalRoomService::Options options = {})
+      : service_(options), backend_(BackendOptions()) {}
+
+  // The backend as the tests run it: fresh per test, hashing passwords at the least cost.
+  static services::LocalBackendService::Options BackendOptions() {
+    services::LocalBackendService::Options options;
+    options.passwordHashing = services::PasswordHashLimits::Minimum();
+    return options;
+  }
 
   // A started phone whose player is called `nickname`. "Start" has run its first frame and holds at
   // the first-run form (the nickname is stored, country and language are not), so nothing loads
@@ -35,6 +45,10 @@ class PlayersTest : public ::testing::Test {
   services::RoomClient& Client(int player) { return services::RoomClient::Of(World(player)); }
   services::Preferences& Prefs(int player) { return services::Storage::Of(World(player)).Prefs(); }
   services::LocalRoomService& Service() { return service_; }
+  services::LocalBackendService& Backend() { return backend_; }
+  services::LocalBackendClient& BackendOf(int player) {
+    return dynamic_cast<services::LocalBackendClient&>(services::BackendClient::Of(World(player)));
+  }
 
   // Runs a call in a player's world, as its game code would.
   template <class Call>
@@ -64,6 +78,7 @@ class PlayersTest : public ::testing::Test {
 
   // Before the players: their clients go first.
   services::LocalRoomService service_;
+  services::LocalBackendService backend_;
   services::Lockstep lockstep_{service_};
   std::vector<std::unique_ptr<Player>> players_;
 };

@@ -83,22 +83,23 @@ TEST_F(LobbyWindowTest, ANamedDuelRoomListsTheHostsCarAndStartsOnceTheSecondPlay
   EXPECT_EQ(RoomText(1, "sealed"), "<none>");
 }
 
-TEST_F(LobbyWindowTest, AKingRoomsMasterSealsItAtOnceSoNoListShowsIt) {
+TEST_F(LobbyWindowTest, AKingRoomsMasterSealsItOnJoiningAndTheMatchReopensItForMorePlayers) {
   AddPlayer("Ann");
   AddPlayer("Bob");
   Open(1, kKing, "KING");
   CreateNamed(1, "Arena");
   ASSERT_TRUE(Until([&] { return SceneOf(1) == "KingMode"; }));
   EXPECT_EQ(Client(1).MaxPlayers(), 5);
-  EXPECT_FALSE(Client(1).IsOpen());
-  EXPECT_FALSE(Client(1).IsVisible());
-  EXPECT_EQ(RoomText(1, "st"), R"("race")");
-  EXPECT_EQ(RoomText(1, "sealed"), "true");
+  EXPECT_TRUE(Logged(1, "[KingMode] Applied level"));
+  // The lobby sealed it behind its creator; the match, waiting for four more, opened it again.
+  ASSERT_TRUE(Until([&] { return Client(1).IsOpen(); }));
+  EXPECT_TRUE(Client(1).IsVisible());
+  EXPECT_EQ(RoomText(1, "st"), R"("wait")");
+  EXPECT_EQ(RoomText(1, "sealed"), "false");
 
   Open(2, kKing, "KING");
-  Seconds(2);
-  EXPECT_TRUE(Shown(2).empty());
-  EXPECT_TRUE(Active(2, kRoomsHavent));
+  ASSERT_TRUE(Until([&] { return !Shown(2).empty(); }));
+  EXPECT_EQ(Shown(2), (std::vector<std::string>{"Arena | - | 1 / 5"}));
 }
 
 TEST_F(LobbyWindowTest, CreatingIsRefusedWithAPopupForBadOrTakenNames) {

@@ -99,12 +99,6 @@ class OnlineSceneTest : public testing_support::PlayersTest {
       return Client(player).JoinOrCreateRoom(room, options);
     });
     ASSERT_TRUE(Until([&] { return InScene(World(player), mode.scene); }));
-    // The garage's lobby window closes a King room behind its master; the King match opens it
-    // again while it waits for players.
-    if (std::string(mode.gm) == kKing.gm && Client(player).IsMasterClient()) {
-      In(player, [&] { return Client(player).SetOpen(true); });
-      Frames(2);
-    }
     if (expectCar) {
       ASSERT_TRUE(Until([&] { return Car(player) != nullptr; })) << "player " << player << " has no car";
     }

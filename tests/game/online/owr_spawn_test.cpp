@@ -210,7 +210,7 @@ TEST_P(SafePositionTest, FollowsTheArenaTheDrawsAndTheLastResort) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spots, SafePositionTest,
-    ::testing::Values(SafeCase{"NextToAnArenaWall", {29, 1.2F, 0}, false, SafeCase::kStraightUp3},
+    ::testing::Values(SafeCase{"JustAboveTheOuterRing", {0, 0.9F, 22.5F}, false, SafeCase::kStraightUp3},
                       SafeCase{"JustAboveTheArenaFloor", {0, 0.5F, 0}, false, SafeCase::kStraightUp3},
                       SafeCase{"OpenArena", {0, 1.2F, 0}, false, SafeCase::kDrawn},
                       SafeCase{"UnderASlab", {0, 1.2F, 0}, true, SafeCase::kStraightUp4}),
