@@ -21,6 +21,10 @@ class KingConsoleTest : public testing_support::ConsoleFixture {
     app::ConsoleOptions options;
     options.players = kPlayers;
     StartConsole(options);
+    // All on one server, as the garage's region choice would leave them.
+    for (int player = 1; player <= kPlayers; ++player) {
+      services::Storage::Of(World(player)).Prefs().SetString("ServerKey", "server1");
+    }
   }
   engine::World& World(int player) { return console_->WorldOf(player); }
   bool Logged(int player, const std::string& text) { return World(player).GetLog().Contains(text); }
@@ -47,7 +51,9 @@ class KingConsoleTest : public testing_support::ConsoleFixture {
   void PlayersEnterTheArena(const std::string& room) {
     for (int player = 1; player <= kPlayers; ++player) {
       Do(fmt::format("player {}", player));
-      EXPECT_EQ(Do("click ModeRow/King"), "ok\n") << player;
+      EXPECT_EQ(Do("click MenuCanvas/ActionButtons/PlayButton"), "ok\n") << player;
+      Do("wait 0.5");
+      EXPECT_EQ(Do("click MenuCanvas/ChooseGameModePanel/Modes/KingButton"), "ok\n") << player;
     }
     Do("wait 3");
     Do("player 1");
@@ -130,12 +136,6 @@ TEST_F(KingConsoleTest, FivePlayersPlayTwoMatchesAndTheLeaderboardRanksThemByCup
     Do(fmt::format("player {}", player));
     Do(fmt::format("type RegistrationCanvas/Panel/Nickname Racer{}", player));
     Do("click RegistrationCanvas/Panel/Submit");
-  }
-  Do("wait 3");
-  // All on one server: the garage's region menu, as a person would pick it.
-  for (int player = 1; player <= kPlayers; ++player) {
-    Do(fmt::format("player {}", player));
-    Do("select MenuCanvas/RegionDropdown 1");
   }
   Do("wait 3");
 
