@@ -62,18 +62,19 @@ KestrinAPI::AnswerPtr KestrinAPI::NewUser(const std::string& username, const std
   auto answer = std::make_shared<Answer>();
   const std::string url =
       API_URL + "/newUser?username=" + EncodeQueryValue(username) + "&promocode=" + EncodeQueryValue(promocode);
-  services::HttpClient::Of(GetWorld()).Get(url, timeoutSeconds, {}, [answer, promocode](const services::HttpResponse& response) {
+  const auto done = [answer, promocode](const services::HttpResponse& response) {
     if (!response.Succeeded()) return Fail(*answer, "newUser", FailureText(response));
     answer->done = true;
     engine::LogInfo(kTag + std::string("newUser: ") + Masked(response.body, promocode));
-  });
+  };
+  services::HttpClient::Of(GetWorld()).Get(url, timeoutSeconds, {}, done);
   return answer;
 }
 
 KestrinAPI::AnswerPtr KestrinAPI::CheckUser(const std::string& username) {
   auto answer = std::make_shared<Answer>();
   const std::string url = API_URL + "/findUser?username=" + EncodeQueryValue(username);
-  services::HttpClient::Of(GetWorld()).Get(url, timeoutSeconds, {}, [answer](const services::HttpResponse& response) {
+  const auto done = [answer](const services::HttpResponse& response) {
     if (!response.Succeeded()) return Fail(*answer, "findUser", FailureText(response));
     const auto json = nlohmann::json::parse(response.body, nullptr, false);
     if (json.is_discarded()) return Fail(*answer, "findUser", "the answer is not JSON");
@@ -85,17 +86,19 @@ KestrinAPI::AnswerPtr KestrinAPI::CheckUser(const std::string& username) {
     }
     answer->done = true;
     answer->value = status.status;
-  });
+  };
+  services::HttpClient::Of(GetWorld()).Get(url, timeoutSeconds, {}, done);
   return answer;
 }
 
 KestrinAPI::AnswerPtr KestrinAPI::CheckInternet() {
   auto answer = std::make_shared<Answer>();
-  services::HttpClient::Of(GetWorld()).Get(probeUrl, timeoutSeconds, {}, [answer](const services::HttpResponse& response) {
+  const auto done = [answer](const services::HttpResponse& response) {
     answer->done = true;
     answer->value = response.Succeeded();
     if (!response.Succeeded()) engine::LogWarning(kTag + std::string("No internet: ") + FailureText(response));
-  });
+  };
+  services::HttpClient::Of(GetWorld()).Get(probeUrl, timeoutSeconds, {}, done);
   return answer;
 }
 
