@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include "app/appstore_command.h"
 #include "app/backend_command.h"
 #include "app/car_report.h"
 #include "app/chat_command.h"
@@ -37,6 +38,7 @@
 #include "game/core/analytics_manager.h"
 #include "services/ads/local_ads_client.h"
 #include "services/analytics/local_analytics.h"
+#include "services/appstore/local_app_store.h"
 #include "services/backend/local_backend_client.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/lockstep.h"
@@ -98,6 +100,10 @@ constexpr ServiceSetting kServiceSettings[] = {
     {"analytics",
      [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
        return services::ApplyAnalyticsSetting(options.analyticsUnreachable, key, value, error);
+     }},
+    {"appstore",
+     [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
+       return services::ApplyAppStoreSetting(options.appStore, key, value, error);
      }},
     {"backend",
      [](ConsoleOptions& options, const std::string& key, const std::string& value, std::string* error) {
@@ -178,7 +184,7 @@ bool ApplyServiceOverride(ConsoleOptions& options, const std::string& assignment
     const Assignments one{{assignment.substr(dot + 1, equals - dot - 1), assignment.substr(equals + 1)}};
     return ApplyAll(options, one, service.apply, error);
   }
-  if (error != nullptr) *error = "unknown service '" + name + "' (room, ads, analytics, backend)";
+  if (error != nullptr) *error = "unknown service '" + name + "' (room, ads, analytics, appstore, backend)";
   return false;
 }
 
@@ -222,6 +228,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
     lockstep_->Add(added);
     services::LocalAdsClient::Of(added).SetAnswers(options_.ads);
     services::LocalAnalytics::Of(added).SetUnreachable(options_.analyticsUnreachable);
+    services::LocalAppStore::Of(added).SetAnswers(options_.appStore);
     added.Scenes().LoadScene(scenes::kStart);
   }
   StepAll(kFrame);
@@ -272,6 +279,10 @@ std::string Console::Help() {
          "  analytics [N]            the last N calls the analytics stand-ins recorded (20)\n"
          "  analytics set unreachable=yes|no [player=N]\n"
          "                           drop every call, as without a way to the services\n"
+         "  appstore                 the app-store stand-in: answers, counters and every call\n"
+         "  appstore set KEY=VALUE... [player=N]\n"
+         "                           ticket=ok|fail, review=ok|fail, update=none|available|fail,\n"
+         "                           delay=S (each answer), flow=S (the update flow on screen)\n"
          "  backend                  the backend stand-in: this player's login, settings and requests,\n"
          "                           and the accounts\n"
          "  backend set KEY=VALUE... [player=N]\n"
@@ -450,6 +461,9 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     Ads(args);
   } else if (command == "analytics") {
     Analytics(args);
+  } else if (command == "appstore") {
+    std::string error;
+    if (!AppStoreCommand(worlds_, current_, args, out_, &error)) return Refuse(error);
   } else if (command == "backend") {
     Backend(args);
   } else if (command == "quit") {

@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "engine/device/device_profile.h"
 #include "services/ads/ads_answers.h"
+#include "services/appstore/app_store_answers.h"
 #include "services/backend/local_backend_service.h"
 #include "services/realtime/room_types.h"
 
@@ -43,6 +44,8 @@ struct ConsoleOptions {
   std::string versionUrl;
   // `--version-doc`: served on loopback for the run, and asked for in place of versionUrl.
   std::optional<std::string> versionDoc;
+  // Every player's app-store stand-in; `--appstore KEY=VALUE` changes it.
+  services::AppStoreAnswers appStore;
   // Every player's backend client; `--service backend.KEY=VALUE` changes it.
   services::BackendClientSettings backend;
   // How hard the backend's password hashes are; tests that make many accounts lower it.

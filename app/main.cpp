@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   cli.add_option("--script", script, "read commands from a file instead of the terminal")->check(CLI::ExistingFile);
   cli.add_option("--device", deviceOverrides,
                  "device setting KEY=VALUE: language, memory, gpu, resolution (WxH), reachability "
-                 "(none|carrier|wifi), version");
+                 "(none|carrier|wifi), version, development (on|off: the developer tools)");
   cli.add_option("--version-url", options.versionUrl, "where the version gate asks for the version document");
   std::string versionDoc;
   auto* versionDocOption = cli.add_option(
@@ -39,8 +39,19 @@ int main(int argc, char** argv) {
                  "as ads.banner.KEY, ads.interstitial.KEY, ads.rewarded.KEY), ads.rewarded (watch|early), "
                  "ads.duplicate (yes|no); analytics.unreachable (yes|no); backend.delay (s), "
                  "backend.fail.OPERATION (ERROR|none), backend.country (CODE|none)");
+  std::vector<std::string> appStoreOverrides;
+  cli.add_option("--appstore", appStoreOverrides,
+                 "app-store stand-in KEY=VALUE for every player: ticket (ok|fail), review (ok|fail), update "
+                 "(none|available|fail), delay (s), flow (s)");
   CLI11_PARSE(cli, argc, argv);
   if (*versionDocOption) options.versionDoc = versionDoc;
+  for (const std::string& assignment : appStoreOverrides) {
+    std::string error;
+    if (!app::ApplyServiceOverride(options, "appstore." + assignment, &error)) {
+      std::cerr << "--appstore " << assignment << ": " << error << '\n';
+      return 2;
+    }
+  }
 
   for (const std::string& assignment : serviceOverrides) {
     std::string error;

@@ -19,6 +19,7 @@
 #include "game/vehicle/car_manager.h"
 #include "game/vehicle/car_templates.h"
 #include "scenes/main_scene.h"
+#include "scenes/quest_panel_builder.h"
 #include "scenes/scene_values.h"
 #include "scenes/tuning_builder.h"
 #include "scenes/ui_builders.h"
@@ -146,6 +147,7 @@ void BuildCarPanel(engine::World& world, engine::Object& canvas, game::CarSelect
   xpScreen.SetActive(false);
   actions.xpScreen = xpScreen;
   engine::Object& questScreen = BuildScreen(world, canvas, "QuestScreen", "garage.quests.title");
+  BuildQuestPanel(world, questScreen);
   questScreen.SetActive(false);
   actions.questScreen = questScreen;
 }

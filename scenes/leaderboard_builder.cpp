@@ -41,13 +41,10 @@ void BuildLeaderboard(engine::World& world) {
   account.BACKEND_TITLE_ID = values.Get<std::string>("BACKEND_TITLE_ID", "");
   account.AccountEmailDomain = values.Get<std::string>("AccountEmailDomain", "");
   account.defaultAvatar = values.Get<std::string>("defaultAvatar", "flags/0");
-  const engine::Ref<game::AccountManager> manager(account);
 
   engine::Object& canvas = ui::Panel(world, nullptr, "LeaderboardCanvas");
-  // Until the profile panel takes it, the button opens the leaderboard itself.
-  account.leaderboardBtn = ui::Button(world, &canvas, "LeaderboardButton", "leaderboard.button", "", [manager] {
-    if (manager) manager->ShowLeaderboard();
-  });
+  // The profile panel binds its click.
+  account.leaderboardBtn = ui::Button(world, &canvas, "LeaderboardButton", "leaderboard.button", "", nullptr);
 
   engine::Object& panel = ui::Panel(world, &canvas, "LeaderboardPanel");
   account.leaderboardPanel = panel;

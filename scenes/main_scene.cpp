@@ -8,6 +8,7 @@
 #include "scenes/loading_curtain.h"
 #include "scenes/lobby_builder.h"
 #include "scenes/menu_builder.h"
+#include "scenes/profile_panel_builder.h"
 
 namespace scenes {
 
@@ -22,6 +23,7 @@ void BuildMainScene(engine::World& world) {
   BuildMenus(world, selector, lobby);
   BuildAdPause(world);
   BuildLeaderboard(world);
+  BuildProfilePanel(world);
 }
 
 }  // namespace scenes

@@ -23,6 +23,7 @@
 #include "game/online/net/region_selector.h"
 #include "services/storage/storage.h"
 #include "scenes/pause_builder.h"
+#include "scenes/menu_widgets_builder.h"
 #include "scenes/ui_builders.h"
 
 namespace scenes {
@@ -204,6 +205,7 @@ void BuildMenus(engine::World& world, game::RegionSelector& regionSelector, game
   BuildChooser(world, canvas, regionSelector, lobby);
   BuildMoneyShop(world);
   BuildPauseCanvas(world, true);
+  BuildMenuWidgets(world);
 }
 
 }  // namespace scenes

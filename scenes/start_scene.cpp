@@ -11,6 +11,8 @@
 #include "game/core/ads_system.h"
 #include "game/core/analytic_system.h"
 #include "game/core/iap_system.h"
+#include "game/core/in_app_review.h"
+#include "game/core/in_app_update.h"
 #include "game/core/initializer.h"
 #include "game/core/internet_connection_system.h"
 #include "game/core/local_cars_data_storage.h"
@@ -36,6 +38,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/panel_group.h"
 #include "scenes/ad_values.h"
+#include "scenes/developer_tools_builder.h"
 #include "scenes/loading_curtain.h"
 #include "scenes/ui_builders.h"
 
@@ -211,8 +214,14 @@ void BuildStartScene(engine::World& world) {
   ads._interCooldown = adValues.interCooldown;
   adsObject.AddComponent<game::AdsManager>();
   world.CreateObject("InternetConnectionSystem", &systems).AddComponent<game::InternetConnectionSystem>();
+  // The store prompts live as long as the systems: a garage purchase and the online choice reach
+  // them, and the update check runs once after start.
+  engine::Object& store = world.CreateObject("AppStore", &systems);
+  store.AddComponent<game::InAppReview>();
+  store.AddComponent<game::InAppUpdate>();
   // After the initializer, so that a second copy of this scene drops these with the whole object.
   BuildRenderQuality(world, systems);
+  BuildDeveloperTools(world);
 }
 
 }  // namespace scenes

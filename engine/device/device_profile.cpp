@@ -79,8 +79,15 @@ bool ApplyDeviceOverride(DeviceProfile& profile, std::string_view assignment, st
     }
     return true;
   }
+  if (key == "development") {
+    if (value != "on" && value != "off") {
+      return Refuse(error, fmt::format("device development \"{}\" is not on or off", value));
+    }
+    profile.developmentBuild = value == "on";
+    return true;
+  }
   return Refuse(error, fmt::format("unknown device key \"{}\" (known: language, memory, gpu, resolution, "
-                                   "reachability, version)",
+                                   "reachability, version, development)",
                                    key));
 }
 

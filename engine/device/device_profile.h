@@ -21,6 +21,8 @@ struct DeviceProfile {
   std::string platform = "Android";
   std::string appVersion = "1.0.0";
   std::string packageId = "com.tolmark.Kestrin";
+  // A build with the developer tools; a release build (the default) has none.
+  bool developmentBuild = false;
 
   bool operator==(const DeviceProfile&) const = default;
 };
@@ -28,8 +30,8 @@ struct DeviceProfile {
 std::string ToString(DeviceProfile::NetworkReachability reachability);
 
 // Applies one "key=value": language, memory (MB), gpu, resolution (WxH), reachability
-// (none|carrier|wifi) or version. A bad key or value changes nothing, returns false and, when given,
-// says why in *error.
+// (none|carrier|wifi), version or development (on|off). A bad key or value changes nothing, returns
+// false and, when given, says why in *error.
 bool ApplyDeviceOverride(DeviceProfile& profile, std::string_view assignment, std::string* error);
 
 }  // namespace engine

@@ -5,11 +5,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include "engine/core/component.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace services {
@@ -22,6 +24,28 @@ constexpr double kTimeEpsilon = 1e-6;
 CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
 
 bool IsSuccessStatus(long status) { return status >= 200 && status < 300; }
+
+// The address's path for the log: no scheme, host, user or query, which may hold what is private.
+std::string LoggedPath(const std::string& url) {
+  std::size_t start = 0;
+  if (const std::size_t scheme = url.find("://"); scheme != std::string::npos) {
+    start = url.find_first_of("/?#", scheme + 3);
+  }
+  if (start == std::string::npos) return "/";
+  const std::size_t end = url.find_first_of("?#", start);
+  std::string path = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  return path.empty() ? "/" : path;
+}
+
+// The reason phrase of a status line "HTTP/1.1 404 Not Found"; empty when it has none.
+std::string ReasonOf(std::string_view line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+  const std::size_t version = line.find(' ');
+  if (version == std::string_view::npos) return {};
+  const std::size_t code = line.find(' ', version + 1);
+  if (code == std::string_view::npos) return {};
+  return std::string(line.substr(code + 1));
+}
 
 }  // namespace
 
@@ -47,10 +71,22 @@ struct HttpClient::Transfer {
     return bytes;
   }
 
+  // Keeps the last status line: an interim answer (100 Continue) comes before the real one.
+  static std::size_t Header(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) transfer.reason = ReasonOf(line);
+    return bytes;
+  }
+
   // What the answer comes to once curl is done with it.
   [[nodiscard]] HttpResponse Outcome(CURLcode code) const {
     HttpResponse response;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    if (response.statusCode > 0) {
+      response.reasonPhrase = reason.empty() ? StandardReasonPhrase(response.statusCode) : reason;
+    }
     const bool tooLarge = oversized || code == CURLE_FILESIZE_EXCEEDED;
     if (response.statusCode > 0 && !IsSuccessStatus(response.statusCode)) {
       response.outcome = HttpOutcome::HttpError;
@@ -76,6 +112,7 @@ struct HttpClient::Transfer {
   double startedAt = 0;
   double timeout = 0;
   std::string body;
+  std::string reason;
   bool oversized = false;
   char errorText[CURL_ERROR_SIZE] = {};
   std::optional<HttpResponse> ended;
@@ -92,7 +129,7 @@ HttpClient::HttpClient() {
 HttpClient::~HttpClient() {
   for (const auto& transfer : transfers_) {
     transfer->state->client = nullptr;
-    transfer->state->response = {HttpOutcome::ConnectionError, 0, "the client closed", ""};
+    transfer->state->response = {HttpOutcome::ConnectionError, 0, "the client closed", "", ""};
   }
   transfers_.clear();
   if (multi_ != nullptr) curl_multi_cleanup(Multi(multi_));
@@ -117,6 +154,7 @@ void HttpClient::Get(const std::string& url, double timeoutSeconds, engine::Ref<
 }
 
 std::shared_ptr<HttpRequestState> HttpClient::Start(const std::string& url, double timeoutSeconds) {
+  engine::LogTo(GetWorld(), engine::LogLevel::Info, "[Http] GET " + LoggedPath(url));
   auto& transfer = *transfers_.emplace_back(std::make_unique<Transfer>());
   transfer.state = std::make_shared<HttpRequestState>();
   transfer.state->client = this;
@@ -126,7 +164,7 @@ std::shared_ptr<HttpRequestState> HttpClient::Start(const std::string& url, doub
   transfer.easy = multi_ != nullptr ? curl_easy_init() : nullptr;
   CURL* easy = transfer.easy;
   if (easy == nullptr) {
-    transfer.ended = HttpResponse{HttpOutcome::ConnectionError, 0, "could not start the request", ""};
+    transfer.ended = HttpResponse{HttpOutcome::ConnectionError, 0, "could not start the request", "", ""};
     return transfer.state;
   }
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -138,12 +176,14 @@ std::shared_ptr<HttpRequestState> HttpClient::Start(const std::string& url, doub
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText);
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
   if (curl_multi_add_handle(Multi(multi_), easy) != CURLM_OK) {
     curl_easy_cleanup(easy);
     transfer.easy = nullptr;
-    transfer.ended = HttpResponse{HttpOutcome::ConnectionError, 0, "could not start the request", ""};
+    transfer.ended = HttpResponse{HttpOutcome::ConnectionError, 0, "could not start the request", "", ""};
   }
   return transfer.state;
 }
@@ -162,6 +202,7 @@ void HttpClient::OnServiceNotices() {
     if (transfer->ended || now - transfer->startedAt + kTimeEpsilon < transfer->timeout) continue;
     HttpResponse response;
     curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    if (response.statusCode > 0) response.reasonPhrase = StandardReasonPhrase(response.statusCode);
     response.outcome = HttpOutcome::ConnectionError;
     response.error = fmt::format("Request timed out after {} s", transfer->timeout);
     transfer->ended = std::move(response);

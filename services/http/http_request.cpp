@@ -6,7 +6,7 @@ namespace services {
 
 namespace {
 
-const HttpResponse kNotStarted{HttpOutcome::ConnectionError, 0, "request not started", ""};
+const HttpResponse kNotStarted{HttpOutcome::ConnectionError, 0, "request not started", "", ""};
 
 }  // namespace
 

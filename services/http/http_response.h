@@ -11,11 +11,16 @@ enum class HttpOutcome { InProgress, Success, ConnectionError, HttpError, DataEr
 
 [[nodiscard]] const char* ToString(HttpOutcome outcome);
 
+// The standard phrase of a status code ("Not Found"), or "Unknown Status".
+[[nodiscard]] const char* StandardReasonPhrase(long statusCode);
+
 struct HttpResponse {
   HttpOutcome outcome = HttpOutcome::InProgress;
   long statusCode = 0;  // 0 until a status line arrived
   std::string error;    // empty on success
   std::string body;     // empty for a connection or data error
+  // As the status line gave it, or the standard phrase when it gave none; empty without a status.
+  std::string reasonPhrase;
 
   [[nodiscard]] bool IsDone() const { return outcome != HttpOutcome::InProgress; }
   [[nodiscard]] bool Succeeded() const { return outcome == HttpOutcome::Success; }

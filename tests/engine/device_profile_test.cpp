@@ -51,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedCase{"reachability=wifi",
                                    [](DeviceProfile& p) { p.reachability = Reachability::ReachableViaLocalAreaNetwork; }},
                       AcceptedCase{"version=0.9.2", [](DeviceProfile& p) { p.appVersion = "0.9.2"; }},
-                      AcceptedCase{"version=1.2=beta", [](DeviceProfile& p) { p.appVersion = "1.2=beta"; }}));
+                      AcceptedCase{"version=1.2=beta", [](DeviceProfile& p) { p.appVersion = "1.2=beta"; }},
+                      AcceptedCase{"development=on", [](DeviceProfile& p) { p.developmentBuild = true; }},
+                      AcceptedCase{"development=off", [](DeviceProfile&) {}}));
 
 struct RefusedCase {
   std::string assignment;
@@ -90,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Device, RefusedOverrideTest,
                                            RefusedCase{"resolution=1080x2340x3", "1080x2340x3"},
                                            RefusedCase{"reachability=5g", "none, carrier or wifi"},
                                            RefusedCase{"reachability=", "reachability"},
+                                           RefusedCase{"development=yes", "on or off"},
                                            RefusedCase{"Language=Russian", "unknown device key \"Language\""},
                                            RefusedCase{"platform=iOS", "unknown device key \"platform\""}));
 

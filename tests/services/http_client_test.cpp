@@ -90,10 +90,10 @@ int ClosedPort() {
   return ntohs(address.sin_port);
 }
 
-// Answers one request with a status line and half the body it announces, then hangs up.
-class CutShortServer {
+// Answers one request with the bytes given, then hangs up.
+class RawServer {
  public:
-  CutShortServer() {
+  explicit RawServer(std::string answer) : answer_(std::move(answer)) {
     listening_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -108,14 +108,13 @@ class CutShortServer {
       if (connection < 0) return;
       char request[4096];
       [[maybe_unused]] const auto read = ::recv(connection, request, sizeof(request), 0);
-      const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly some";
-      [[maybe_unused]] const auto sent = ::send(connection, answer.data(), answer.size(), 0);
+      [[maybe_unused]] const auto sent = ::send(connection, answer_.data(), answer_.size(), 0);
       ::close(connection);
     });
   }
-  CutShortServer(const CutShortServer&) = delete;
-  CutShortServer& operator=(const CutShortServer&) = delete;
-  ~CutShortServer() {
+  RawServer(const RawServer&) = delete;
+  RawServer& operator=(const RawServer&) = delete;
+  ~RawServer() {
     ::shutdown(listening_, SHUT_RDWR);
     thread_.join();
     ::close(listening_);
@@ -123,9 +122,16 @@ class CutShortServer {
   [[nodiscard]] std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
  private:
+  std::string answer_;
   int listening_ = -1;
   int port_ = 0;
   std::thread thread_;
+};
+
+// A status line and half the body it announces.
+class CutShortServer : public RawServer {
+ public:
+  CutShortServer() : RawServer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly some") {}
 };
 
 class HttpClientTest : public testing_support::WorldTest {
@@ -246,6 +252,42 @@ TEST_F(HttpClientTest, RequestGoesWithItsOwnerOrHandle) {
   server_.Release();
   Frames(10);
   EXPECT_FALSE(answered);
+}
+
+TEST_F(HttpClientTest, TheReasonPhraseIsTheStatusLinesOrElseTheStandardOne) {
+  struct Case {
+    std::string statusLine;
+    long status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"HTTP/1.1 404 Gone Fishing", 404, "Gone Fishing"},
+      {"HTTP/1.1 503", 503, "Service Unavailable"},
+      {"HTTP/1.1 503 ", 503, "Service Unavailable"},
+      {"HTTP/1.1 299", 299, "Unknown Status"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statusLine);
+    RawServer raw(c.statusLine + "\r\nContent-Length: 2\r\n\r\nok");
+    const HttpRequest request = Http().Get(raw.Url());
+    for (int frame = 0; frame < 60 && !request.IsDone(); ++frame) Frames(1);
+    ASSERT_TRUE(request.IsDone());
+    EXPECT_EQ(request.Response().statusCode, c.status);
+    EXPECT_EQ(request.Response().reasonPhrase, c.reason);
+  }
+}
+
+TEST_F(HttpClientTest, RequestsAreLoggedByMethodAndPathNeverTheQuery) {
+  const HttpRequest request = Http().Get(server_.Url("/ok?username=Secret&promocode=Hidden#part"));
+  const HttpRequest bare = Http().Get("http://user:pass@127.0.0.1:1");
+  Frames(1);
+  EXPECT_TRUE(Logged("[Http] GET /ok"));
+  EXPECT_TRUE(Logged("[Http] GET /"));
+  for (const auto& entry : world().GetLog().Entries()) {
+    EXPECT_THAT(entry.text, ::testing::Not(HasSubstr("Secret")));
+    EXPECT_THAT(entry.text, ::testing::Not(HasSubstr("Hidden")));
+    EXPECT_THAT(entry.text, ::testing::Not(HasSubstr("pass")));
+  }
 }
 
 }  // namespace
