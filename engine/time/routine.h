@@ -31,6 +31,10 @@ struct RoutineWait {
 // A routine: a member function returning Routine that uses co_await on the waits below. Start it
 // with Component::StartRoutine. Lambdas with captures must not be routines (the captures die
 // with the lambda); member functions are safe because the routine stops with its component.
+// gcc 12 destroys a temporary made inside a co_await operand twice, so a condition that captures
+// anything with a destructor (a shared_ptr, a string, a Ref) is a named local before the co_await:
+//   auto done = engine::WaitUntil([request] { return request->IsDone(); });
+//   co_await done;
 class Routine {
  public:
   struct promise_type {

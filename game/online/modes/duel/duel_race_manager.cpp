@@ -157,7 +157,8 @@ engine::Routine DuelRaceManager::CoCountdownAndStart() {
   SetCountdownUI("", false);
   EnableLocalControls(true);
   engine::LogInfo(fmt::format("{} Start at ts={}", kTag, *_startServerTs));
-  co_await StartRoutine(FlashStart());
+  const engine::RoutineHandle flash = StartRoutine(FlashStart());
+  co_await flash;
 }
 
 engine::Routine DuelRaceManager::FlashStart() {
