@@ -78,7 +78,12 @@ TopView::ScreenArea TopView::AreaOn(int screenWidth, int screenHeight) const {
 }
 
 void TopView::Draw(FrameBuffer& screen) const {
-  const auto [left, top, width, height] = Place(viewport_, screen.Width(), screen.Height());
+  // Plain names, not a structured binding: the lambdas below capture them.
+  const Placement placed = Place(viewport_, screen.Width(), screen.Height());
+  const int left = placed.left;
+  const int top = placed.top;
+  const int width = placed.width;
+  const int height = placed.height;
   const glm::vec3 eye = GetTransform().Position();
   const float metresPerPixel = 2.f * orthographicSize_ / static_cast<float>(height);
   const glm::vec2 origin{eye.x - metresPerPixel * static_cast<float>(width) / 2.f, eye.z + orthographicSize_};
