@@ -4,10 +4,7 @@
 
 namespace engine::physics {
 
-void BoxCollider::SetSize(const glm::vec3& size) {
-  size_ = glm::abs(size);
-  ShapeChanged();
-}
+void BoxCollider::SetSize(const glm::vec3& size) { size_ = glm::abs(size); }
 
 glm::vec3 BoxCollider::Extents(const glm::vec3& lossyScale) const { return glm::abs(size_ * lossyScale) * 0.5f; }
 

@@ -23,12 +23,7 @@ void Collider::SetTrigger(bool trigger) {
   if (physics_ != nullptr) physics_->ColliderChanged(*this);
 }
 
-void Collider::SetCenter(const glm::vec3& center) {
-  center_ = center;
-  ShapeChanged();
-}
-
-void Collider::ShapeChanged() { state_->seen = false; }
+void Collider::SetCenter(const glm::vec3& center) { center_ = center; }
 
 physics::Rigidbody* Collider::AttachedRigidbody() const {
   return physics_ != nullptr ? physics_->FindBody(*this) : nullptr;

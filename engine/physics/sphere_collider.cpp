@@ -7,10 +7,7 @@
 
 namespace engine::physics {
 
-void SphereCollider::SetRadius(float radius) {
-  radius_ = std::abs(radius);
-  ShapeChanged();
-}
+void SphereCollider::SetRadius(float radius) { radius_ = std::abs(radius); }
 
 glm::vec3 SphereCollider::Extents(const glm::vec3& lossyScale) const {
   const glm::vec3 scale = glm::abs(lossyScale);
