@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "services/http/http_client.h"
+#include "support/loopback_port.h"
 #include "support/world_fixture.h"
 
 namespace services {
@@ -77,18 +78,7 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// A loopback port that nothing listens on: bound, read, then closed.
-int ClosedPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
+using testing_support::ClosedPort;
 
 // Answers one request with the bytes given, then hangs up.
 class RawServer {

@@ -1,8 +1,4 @@
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/kestrin_api.h"
+#include "support/loopback_port.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -96,17 +93,7 @@ class RegistryServer {
   std::thread thread_;
 };
 
-int ClosedPort() {
-  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  ::bind(socket, reinterpret_cast<sockaddr*>(&address), length);
-  ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(socket);
-  return ntohs(address.sin_port);
-}
+using testing_support::ClosedPort;
 
 class KestrinAPITest : public testing_support::WorldTest {
  protected:
