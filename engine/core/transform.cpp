@@ -12,36 +12,65 @@ const Transform* Transform::ParentTransform() const {
   return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->LocalToWorld() * local : local;
+void Transform::Refresh() const {
+  const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.f), localScale_);
+  if (const Transform* parent = ParentTransform()) {
+    const WorldPose& above = parent->Cached();
+    world_.localToWorld = above.localToWorld * local;
+    world_.position = glm::vec3(above.localToWorld * glm::vec4(localPosition_, 1.f));
+    world_.rotation = above.rotation * localRotation_;
+    world_.scale = above.scale * localScale_;
+  } else {
+    world_.localToWorld = local;
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  stale_ = false;
+  ++worldPoseCount_;
 }
 
-glm::vec3 Transform::Position() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->TransformPoint(localPosition_) : localPosition_;
+void Transform::MarkStale() {
+  if (stale_) return;
+  stale_ = true;
+  for (Object* child : owner_.Children()) child->GetTransform().MarkStale();
 }
 
-glm::quat Transform::Rotation() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->Rotation() * localRotation_ : localRotation_;
+void Transform::SetLocalPosition(const glm::vec3& position) {
+  if (position == localPosition_) return;
+  localPosition_ = position;
+  MarkStale();
 }
 
-glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->LossyScale() * localScale_ : localScale_;
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+  const glm::quat normalized = glm::normalize(rotation);
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
+  MarkStale();
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  const glm::quat rotation = FromEuler(degrees);
+  if (rotation == localRotation_) return;
+  localRotation_ = rotation;
+  MarkStale();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+  if (scale == localScale_) return;
+  localScale_ = scale;
+  MarkStale();
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
   const Transform* parent = ParentTransform();
-  localPosition_ = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+  SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
   const Transform* parent = ParentTransform();
-  localRotation_ = glm::normalize(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
+  SetLocalRotation(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
