@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -170,14 +171,8 @@ class CarRaycaster final : public btVehicleRaycaster {
       if (object == &chassis || !object->hasContactResponse()) return true;
       const btCollisionShape* shape = object->getCollisionShape();
       const btTransform& pose = object->getWorldTransform();
-      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        const btTransform toBox = pose.inverse();
-        if (const auto box = RayBox(toBox * from, toBox * to, half); box && box->first < fraction) {
-          fraction = box->first;
-          normal = pose.getBasis() * box->second;
-          hit = object;
-        }
+      if (MadeOfBoxes(*shape)) {
+        if (NearestBox(*shape, pose)) hit = object;
         return true;
       }
       btCollisionWorld::ClosestRayResultCallback single(from, to);
@@ -188,6 +183,52 @@ class CarRaycaster final : public btVehicleRaycaster {
         normal = single.m_hitNormalWorld;
         hit = object;
       }
+      return true;
+    }
+
+    // A box, or a compound of boxes (floors and rings are), which the ray meets box by box.
+    static bool MadeOfBoxes(const btCollisionShape& shape) {
+      if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) return true;
+      if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+      }
+      return true;
+    }
+
+    // Whether the ray meets the shape nearer than the nearest hit so far, which it then becomes.
+    bool NearestBox(const btCollisionShape& shape, const btTransform& pose) {
+      if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr) {
+          bool nearer = false;
+          for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            nearer = NearestBox(*compound.getChildShape(i), pose * compound.getChildTransform(i)) || nearer;
+          }
+          return nearer;
+        }
+        // Only the boxes whose bounds the ray crosses: a ring spans the whole arena, but a wheel
+        // stands on one of its segments at most.
+        struct Crossed final : btDbvt::ICollide {
+          void Process(const btDbvtNode* leaf) override { children.push_back(leaf->dataAsInt); }
+          std::vector<int> children;
+        } crossed;
+        const btTransform toCompound = pose.inverse();
+        btDbvt::rayTest(tree->m_root, toCompound * from, toCompound * to, crossed);
+        bool nearer = false;
+        for (const int i : crossed.children) {
+          nearer = NearestBox(*compound.getChildShape(i), pose * compound.getChildTransform(i)) || nearer;
+        }
+        return nearer;
+      }
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      const btTransform toBox = pose.inverse();
+      const auto box = RayBox(toBox * from, toBox * to, half);
+      if (!box || box->first >= fraction) return false;
+      fraction = box->first;
+      normal = pose.getBasis() * box->second;
       return true;
     }
 
