@@ -143,9 +143,32 @@ class CarRaycaster final : public btVehicleRaycaster {
  public:
   CarRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
 
+  // The objects whose bounds meet the box, kept for the rays cast inside it until Forget: all four
+  // wheels then share one look through the broadphase.
+  void Gather(const btVector3& boxMin, const btVector3& boxMax) {
+    near_.clear();
+    Collect collect(near_);
+    world_.getBroadphase()->aabbTest(boxMin, boxMax, collect);
+    gatheredMin_ = boxMin;
+    gatheredMax_ = boxMax;
+    gathered_ = true;
+  }
+  void Forget() { gathered_ = false; }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     Callback callback(from, to, chassis_);
-    world_.getBroadphase()->rayTest(from, to, callback);
+    if (gathered_ && Inside(from) && Inside(to)) {
+      for (const btBroadphaseProxy* proxy : near_) {
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar entry = 0;
+        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0,
+                       callback.m_lambda_max)) {
+          callback.process(proxy);
+        }
+      }
+    } else {
+      world_.getBroadphase()->rayTest(from, to, callback);
+    }
     if (callback.hit == nullptr) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, callback.fraction);
     result.m_hitNormalInWorld = callback.normal.normalized();
@@ -240,11 +263,51 @@ class CarRaycaster final : public btVehicleRaycaster {
     btVector3 normal{0, 1, 0};
   };
 
+  struct Collect final : btBroadphaseAabbCallback {
+    explicit Collect(std::vector<const btBroadphaseProxy*>& into) : found(into) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(proxy);
+      return true;
+    }
+    std::vector<const btBroadphaseProxy*>& found;
+  };
+
+  [[nodiscard]] bool Inside(const btVector3& point) const {
+    for (int i = 0; i < 3; ++i) {
+      if (point[i] < gatheredMin_[i] || point[i] > gatheredMax_[i]) return false;
+    }
+    return true;
+  }
+
   btCollisionWorld& world_;
   const btCollisionObject& chassis_;
+  std::vector<const btBroadphaseProxy*> near_;
+  btVector3 gatheredMin_{0, 0, 0};
+  btVector3 gatheredMax_{0, 0, 0};
+  bool gathered_ = false;
 };
 
 }  // namespace
+
+// Each wheel's ray as the vehicle is about to cast it, all inside one box.
+void GatherAroundWheels(btRaycastVehicle& vehicle, CarRaycaster& raycaster) {
+  btVector3 boxMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 boxMax(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    btWheelInfo& wheel = vehicle.getWheelInfo(i);
+    vehicle.updateWheelTransformsWS(wheel, false);
+    const btVector3& from = wheel.m_raycastInfo.m_hardPointWS;
+    const btVector3 to =
+        from + wheel.m_raycastInfo.m_wheelDirectionWS * (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+    boxMin.setMin(from);
+    boxMin.setMin(to);
+    boxMax.setMax(from);
+    boxMax.setMax(to);
+  }
+  if (vehicle.getNumWheels() == 0) return;
+  const btVector3 slack(0.01, 0.01, 0.01);
+  raycaster.Gather(boxMin - slack, boxMax + slack);
+}
 
 struct VehicleState {
   Ref<physics::Rigidbody> body;
@@ -942,7 +1005,9 @@ void CarController::Drive(double dt) {
   // The vehicle acts before the step rather than as an action after it: its suspension then meets
   // the same step's gravity, and a car at rest reads still.
   if (!chassis.isActive()) return;
+  GatherAroundWheels(vehicle, *state.raycaster);
   vehicle.updateVehicle(dt);
+  state.raycaster->Forget();
   // The top speed holds over the ground only; what the car falls or climbs off it stays its own.
   const btVector3 after = chassis.getLinearVelocity();
   const btVector3 normal = GroundNormal(vehicle, state.dynamics->getGravity(), ToBullet(up));
