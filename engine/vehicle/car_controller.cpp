@@ -234,17 +234,9 @@ class CarRaycaster final : public btVehicleRaycaster {
         }
         // Only the boxes whose bounds the ray crosses: a ring spans the whole arena, but a wheel
         // stands on one of its segments at most.
-        struct Crossed final : btDbvt::ICollide {
-          void Process(const btDbvtNode* leaf) override { children.push_back(leaf->dataAsInt); }
-          std::vector<int> children;
-        } crossed;
         const btTransform toCompound = pose.inverse();
-        btDbvt::rayTest(tree->m_root, toCompound * from, toCompound * to, crossed);
-        bool nearer = false;
-        for (const int i : crossed.children) {
-          nearer = NearestBox(*compound.getChildShape(i), pose * compound.getChildTransform(i)) || nearer;
-        }
-        return nearer;
+        const LocalRay ray(toCompound * from, toCompound * to);
+        return NearestInTree(*tree->m_root, ray, compound, pose);
       }
       const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
       const btTransform toBox = pose.inverse();
@@ -253,6 +245,36 @@ class CarRaycaster final : public btVehicleRaycaster {
       fraction = box->first;
       normal = pose.getBasis() * box->second;
       return true;
+    }
+
+    // A ray in a compound's frame, ready for the bounds of its tree.
+    struct LocalRay {
+      LocalRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        btVector3 direction = rayTo - rayFrom;
+        length = direction.length();
+        if (length > 0) direction /= length;
+        for (int i = 0; i < 3; ++i) {
+          inverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+          signs[i] = inverse[i] < 0 ? 1u : 0u;
+        }
+      }
+      btVector3 from;
+      btVector3 inverse{0, 0, 0};
+      unsigned signs[3] = {0, 0, 0};
+      btScalar length = 0;
+    };
+
+    bool NearestInTree(const btDbvtNode& node, const LocalRay& ray, const btCompoundShape& compound,
+                       const btTransform& pose) {
+      const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+      btScalar entry = 0;
+      if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, entry, 0, ray.length)) return false;
+      if (node.isleaf()) {
+        const int child = node.dataAsInt;
+        return NearestBox(*compound.getChildShape(child), pose * compound.getChildTransform(child));
+      }
+      const bool first = NearestInTree(*node.childs[0], ray, compound, pose);
+      return NearestInTree(*node.childs[1], ray, compound, pose) || first;
     }
 
     btVector3 from;
