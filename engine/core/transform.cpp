@@ -12,55 +12,54 @@ const Transform* Transform::ParentTransform() const {
   return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-void Transform::Refresh() const {
+const Transform::WorldPose& Transform::Cached() const {
+  const Transform* parent = ParentTransform();
+  const WorldPose* above = parent != nullptr ? &parent->Cached() : nullptr;
+  const unsigned parentCount = parent != nullptr ? parent->worldPoseCount_ : 0;
+  if (builtOnLocal_ == localVersion_ && builtOnParent_ == parentCount) return world_;
   const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
                           glm::scale(glm::mat4(1.f), localScale_);
-  if (const Transform* parent = ParentTransform()) {
-    const WorldPose& above = parent->Cached();
-    world_.localToWorld = above.localToWorld * local;
-    world_.position = glm::vec3(above.localToWorld * glm::vec4(localPosition_, 1.f));
-    world_.rotation = above.rotation * localRotation_;
-    world_.scale = above.scale * localScale_;
+  if (above != nullptr) {
+    world_.localToWorld = above->localToWorld * local;
+    world_.position = glm::vec3(above->localToWorld * glm::vec4(localPosition_, 1.f));
+    world_.rotation = above->rotation * localRotation_;
+    world_.scale = above->scale * localScale_;
   } else {
     world_.localToWorld = local;
     world_.position = localPosition_;
     world_.rotation = localRotation_;
     world_.scale = localScale_;
   }
-  stale_ = false;
+  builtOnLocal_ = localVersion_;
+  builtOnParent_ = parentCount;
   ++worldPoseCount_;
-}
-
-void Transform::MarkStale() {
-  if (stale_) return;
-  stale_ = true;
-  for (Object* child : owner_.Children()) child->GetTransform().MarkStale();
+  return world_;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& position) {
   if (position == localPosition_) return;
   localPosition_ = position;
-  MarkStale();
+  Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& rotation) {
   const glm::quat normalized = glm::normalize(rotation);
   if (normalized == localRotation_) return;
   localRotation_ = normalized;
-  MarkStale();
+  Changed();
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
   const glm::quat rotation = FromEuler(degrees);
   if (rotation == localRotation_) return;
   localRotation_ = rotation;
-  MarkStale();
+  Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& scale) {
   if (scale == localScale_) return;
   localScale_ = scale;
-  MarkStale();
+  Changed();
 }
 
 void Transform::SetPosition(const glm::vec3& position) {

@@ -47,7 +47,7 @@ class Transform {
   // Counts the times the world pose was worked out anew: unchanged, the pose is as it was when
   // last read (a change above or here always makes it be worked out again).
   [[nodiscard]] unsigned WorldPoseCount() const {
-    if (stale_) Refresh();
+    static_cast<void>(Cached());
     return worldPoseCount_;
   }
 
@@ -62,22 +62,21 @@ class Transform {
   };
 
   [[nodiscard]] const Transform* ParentTransform() const;
-  // The world pose, worked out again only after this transform or one above it changed.
-  [[nodiscard]] const WorldPose& Cached() const {
-    if (stale_) Refresh();
-    return world_;
-  }
-  void Refresh() const;
-  // This pose and every one below it must be worked out again.
-  void MarkStale();
+  // The world pose, worked out again only after this transform or one above it changed. Checking
+  // walks up to the root and never down: a move costs nothing however much hangs below it.
+  [[nodiscard]] const WorldPose& Cached() const;
+  // A local change or a new parent: the pose kept here no longer holds.
+  void Changed() { ++localVersion_; }
 
   Object& owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
-  // A stale transform's children are stale too, so a fresh one has fresh ancestors.
+  unsigned localVersion_ = 1;
+  // What the kept pose was worked out from: this transform's version and the parent's pose count.
   mutable WorldPose world_;
-  mutable bool stale_ = true;
+  mutable unsigned builtOnLocal_ = 0;
+  mutable unsigned builtOnParent_ = 0;
   mutable unsigned worldPoseCount_ = 0;
 };
 

@@ -232,6 +232,39 @@ TEST_F(LifecycleTest, FindsByTypeNameTagAndHierarchy) {
   EXPECT_EQ(button.Path(), "Canvas/Panel/Button");
 }
 
+// Lists by type are kept between looks: every component that comes or goes after a look must show
+// in the next, in creation order, and a type reached through a second base is found too.
+TEST_F(LifecycleTest, FindingByTypeFollowsComponentsComingAndGoingAfterALook) {
+  struct Listener {
+    virtual ~Listener() = default;
+  };
+  struct Listening final : Recorder, Listener {
+    using Recorder::Recorder;
+  };
+  auto recorders = [&] {
+    std::vector<const Object*> objects;
+    for (Recorder* recorder : world().FindObjectsOfType<Recorder>()) objects.push_back(&recorder->GetObject());
+    return objects;
+  };
+  Object& first = Make("First");
+  first.AddComponent<Recorder>(journal_, "first");
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&first}));
+  EXPECT_EQ(world().FindObjectOfType<Listener>(), nullptr);
+
+  Object& second = Make("Second");
+  auto& listening = second.AddComponent<Listening>(journal_, "second");
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&first, &second})) << "added after a look";
+  EXPECT_EQ(world().FindObjectOfType<Listener>(), static_cast<Listener*>(&listening));
+
+  world().Destroy(first);
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&second})) << "doomed, not yet gone";
+  Frames();
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&second})) << "gone";
+  second.SetActive(false);
+  EXPECT_TRUE(recorders().empty()) << "inactive";
+  EXPECT_EQ(world().FindObjectsOfType<Listener>(true).size(), 1u);
+}
+
 TEST_F(LifecycleTest, ParentingKeepsTheWorldPoseAndRefusesCycles) {
   Object& parent = Make("Parent");
   parent.GetTransform().SetPosition({10, 0, 0});
