@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -13,6 +14,9 @@ const Transform* Transform::ParentTransform() const {
 }
 
 const Transform::WorldPose& Transform::Cached() const {
+  const std::uint64_t changes = owner_.GetWorld().transformChanges_;
+  if (checkedAt_ == changes) return world_;
+  checkedAt_ = changes;
   const Transform* parent = ParentTransform();
   const WorldPose* above = parent != nullptr ? &parent->Cached() : nullptr;
   const unsigned parentCount = parent != nullptr ? parent->worldPoseCount_ : 0;
@@ -34,6 +38,11 @@ const Transform::WorldPose& Transform::Cached() const {
   builtOnParent_ = parentCount;
   ++worldPoseCount_;
   return world_;
+}
+
+void Transform::Changed() {
+  ++localVersion_;
+  ++owner_.GetWorld().transformChanges_;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& position) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -66,7 +67,7 @@ class Transform {
   // walks up to the root and never down: a move costs nothing however much hangs below it.
   [[nodiscard]] const WorldPose& Cached() const;
   // A local change or a new parent: the pose kept here no longer holds.
-  void Changed() { ++localVersion_; }
+  void Changed();
 
   Object& owner_;
   glm::vec3 localPosition_{0.f};
@@ -78,6 +79,9 @@ class Transform {
   mutable unsigned builtOnLocal_ = 0;
   mutable unsigned builtOnParent_ = 0;
   mutable unsigned worldPoseCount_ = 0;
+  // The world's count of transform changes when this pose was last found up to date: while it
+  // stands, nothing anywhere moved and the walk up is spared.
+  mutable std::uint64_t checkedAt_ = 0;
 };
 
 }  // namespace engine

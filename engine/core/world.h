@@ -146,6 +146,7 @@ class World {
  private:
   friend class Object;
   friend class Component;
+  friend class Transform;
   friend class SceneManager;
 
   struct FrameHook {
@@ -200,6 +201,7 @@ class World {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;  // in creation order: the order of every hook
+  std::uint64_t transformChanges_ = 1;  // counts every transform's local changes and reparenting
   std::uint64_t componentsVersion_ = 1;  // counts components coming and going
   // Per type asked for, the components that are one (with the pointer as that type), in creation
   // order: worked out again only after components came or went, since looking is far more common.
