@@ -39,6 +39,7 @@ bool Object::SetParent(Object* parent, bool keepWorldPose) {
   Scene* scene = GetScene();
   if (parent_ != nullptr) std::erase(parent_->children_, this);
   parent_ = parent;
+  transform_.Changed();
   if (parent_ != nullptr) {
     parent_->children_.push_back(this);
     scene_ = nullptr;

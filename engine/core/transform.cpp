@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -12,36 +13,72 @@ const Transform* Transform::ParentTransform() const {
   return parent != nullptr ? &parent->GetTransform() : nullptr;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
+const Transform::WorldPose& Transform::Cached() const {
+  const std::uint64_t changes = owner_.GetWorld().transformChanges_;
+  if (checkedAt_ == changes) return world_;
+  checkedAt_ = changes;
   const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->LocalToWorld() * local : local;
+  const WorldPose* above = parent != nullptr ? &parent->Cached() : nullptr;
+  const unsigned parentCount = parent != nullptr ? parent->worldPoseCount_ : 0;
+  if (builtOnLocal_ == localVersion_ && builtOnParent_ == parentCount) return world_;
+  const glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.f), localScale_);
+  if (above != nullptr) {
+    world_.localToWorld = above->localToWorld * local;
+    world_.position = glm::vec3(above->localToWorld * glm::vec4(localPosition_, 1.f));
+    world_.rotation = above->rotation * localRotation_;
+    world_.scale = above->scale * localScale_;
+  } else {
+    world_.localToWorld = local;
+    world_.position = localPosition_;
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  builtOnLocal_ = localVersion_;
+  builtOnParent_ = parentCount;
+  ++worldPoseCount_;
+  return world_;
 }
 
-glm::vec3 Transform::Position() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->TransformPoint(localPosition_) : localPosition_;
+void Transform::Changed() {
+  ++localVersion_;
+  ++owner_.GetWorld().transformChanges_;
 }
 
-glm::quat Transform::Rotation() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->Rotation() * localRotation_ : localRotation_;
+void Transform::SetLocalPosition(const glm::vec3& position) {
+  if (position == localPosition_) return;
+  localPosition_ = position;
+  Changed();
 }
 
-glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = ParentTransform();
-  return parent != nullptr ? parent->LossyScale() * localScale_ : localScale_;
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+  const glm::quat normalized = glm::normalize(rotation);
+  if (normalized == localRotation_) return;
+  localRotation_ = normalized;
+  Changed();
+}
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+  const glm::quat rotation = FromEuler(degrees);
+  if (rotation == localRotation_) return;
+  localRotation_ = rotation;
+  Changed();
+}
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+  if (scale == localScale_) return;
+  localScale_ = scale;
+  Changed();
 }
 
 void Transform::SetPosition(const glm::vec3& position) {
   const Transform* parent = ParentTransform();
-  localPosition_ = parent != nullptr ? parent->InverseTransformPoint(position) : position;
+  SetLocalPosition(parent != nullptr ? parent->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
   const Transform* parent = ParentTransform();
-  localRotation_ = glm::normalize(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
+  SetLocalRotation(parent != nullptr ? glm::inverse(parent->Rotation()) * rotation : rotation);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

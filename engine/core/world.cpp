@@ -298,6 +298,7 @@ void World::RunHooks(FramePhase phase) {
 void World::Register(Component& component) {
   component.sequence_ = nextSequence_++;
   components_.push_back(&component);
+  ++componentsVersion_;
   Awaken(component);
 }
 
@@ -407,6 +408,7 @@ void World::ProcessDestruction() {
   }
   const auto doomed = [](const Component* component) { return component->destroying_; };
   std::erase_if(components_, doomed);
+  ++componentsVersion_;
   std::erase_if(waitingToStart_, doomed);
   for (HookList* list : {&fixedUpdating_, &updating_, &lateUpdating_}) {
     std::erase_if(list->members, doomed);

@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -109,18 +112,16 @@ class World {
 
   template <class T>
   [[nodiscard]] T* FindObjectOfType(bool includeInactive = false) const {
-    for (Component* component : components_) {
-      if (!Findable(*component, includeInactive)) continue;
-      if (auto* typed = dynamic_cast<T*>(component)) return typed;
+    for (const auto& [component, typed] : ComponentsOfType<T>()) {
+      if (Findable(*component, includeInactive)) return static_cast<T*>(typed);
     }
     return nullptr;
   }
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> found;
-    for (Component* component : components_) {
-      if (!Findable(*component, includeInactive)) continue;
-      if (auto* typed = dynamic_cast<T*>(component)) found.push_back(typed);
+    for (const auto& [component, typed] : ComponentsOfType<T>()) {
+      if (Findable(*component, includeInactive)) found.push_back(static_cast<T*>(typed));
     }
     return found;
   }
@@ -145,6 +146,7 @@ class World {
  private:
   friend class Object;
   friend class Component;
+  friend class Transform;
   friend class SceneManager;
 
   struct FrameHook {
@@ -177,6 +179,19 @@ class World {
   [[nodiscard]] static bool Findable(const Component& component, bool includeInactive);
 
   WorldOptions options_;
+  template <class T>
+  [[nodiscard]] const std::vector<std::pair<Component*, void*>>& ComponentsOfType() const {
+    TypedComponents& list = typedComponents_[std::type_index(typeid(T))];
+    if (list.version != componentsVersion_) {
+      list.members.clear();
+      for (Component* component : components_) {
+        if (auto* typed = dynamic_cast<T*>(component)) list.members.emplace_back(component, typed);
+      }
+      list.version = componentsVersion_;
+    }
+    return list.members;
+  }
+
   Log log_;
   Clock clock_;
   Random random_;
@@ -186,6 +201,15 @@ class World {
   RoutineScheduler routines_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> components_;  // in creation order: the order of every hook
+  std::uint64_t transformChanges_ = 1;  // counts every transform's local changes and reparenting
+  std::uint64_t componentsVersion_ = 1;  // counts components coming and going
+  // Per type asked for, the components that are one (with the pointer as that type), in creation
+  // order: worked out again only after components came or went, since looking is far more common.
+  struct TypedComponents {
+    std::uint64_t version = 0;
+    std::vector<std::pair<Component*, void*>> members;
+  };
+  mutable std::unordered_map<std::type_index, TypedComponents> typedComponents_;
   std::uint64_t nextSequence_ = 0;
   // Enabled but not yet started, in any order.
   std::vector<Component*> waitingToStart_;

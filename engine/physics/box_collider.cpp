@@ -4,7 +4,10 @@
 
 namespace engine::physics {
 
-void BoxCollider::SetSize(const glm::vec3& size) { size_ = glm::abs(size); }
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = glm::abs(size);
+  ShapeChanged();
+}
 
 glm::vec3 BoxCollider::Extents(const glm::vec3& lossyScale) const { return glm::abs(size_ * lossyScale) * 0.5f; }
 

@@ -23,7 +23,12 @@ void Collider::SetTrigger(bool trigger) {
   if (physics_ != nullptr) physics_->ColliderChanged(*this);
 }
 
-void Collider::SetCenter(const glm::vec3& center) { center_ = center; }
+void Collider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  ShapeChanged();
+}
+
+void Collider::ShapeChanged() { state_->seen = false; }
 
 physics::Rigidbody* Collider::AttachedRigidbody() const {
   return physics_ != nullptr ? physics_->FindBody(*this) : nullptr;

@@ -45,6 +45,8 @@ class Collider : public Component {
   [[nodiscard]] virtual glm::vec3 Extents(const glm::vec3& lossyScale) const = 0;
   [[nodiscard]] virtual std::unique_ptr<btCollisionShape> MakeShape(const glm::vec3& extents) const = 0;
   [[nodiscard]] virtual float Volume(const glm::vec3& extents) const = 0;
+  // The size or centre changed: the next sync looks at the collider again.
+  void ShapeChanged();
 
  private:
   friend class physics::PhysicsWorld;

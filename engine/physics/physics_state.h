@@ -55,6 +55,12 @@ struct ColliderState {
   bool placedAsTrigger = false;
   // Compound children: the pose in the body object's frame (unscaled), before the principal shift.
   btTransform local = btTransform::getIdentity();
+  // What the last sync saw: the transform's world pose count and the world's body count. While
+  // both stand and nothing about the shape changed, the collider is where it was placed.
+  bool seen = false;
+  unsigned seenPoseCount = 0;
+  unsigned seenBodyCount = 0;
+  bool poseChanged = true;  // since the sync before the last one
 };
 
 struct BodyState {

@@ -27,13 +27,24 @@ constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::St
 constexpr int kMovingGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMovingMask = btBroadphaseProxy::AllFilter;
 
-// A body's own parts never meet: its triggers ride inside its compound shape.
-struct SameBodyFilter final : btOverlapFilterCallback {
+// Solid and held still: a static collider or a kinematic body, which only game code moves.
+bool HeldSolid(const btCollisionObject& object) {
+  return object.isStaticOrKinematicObject() && object.hasContactResponse();
+}
+
+// A body's own parts never meet: its triggers ride inside its compound shape. Two solids that
+// are both held still never meet either: nothing would push them apart and nobody hears of it, so
+// the pair is not worth a narrow test (a big kinematic ring would otherwise test every step
+// against all it spans). A body that leaves kinematic rejoins the world and pairs anew.
+struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
     if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0) return false;
     if ((proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0) return false;
-    const CollisionTag* a = TagOf(static_cast<const btCollisionObject*>(proxy0->m_clientObject));
-    const CollisionTag* b = TagOf(static_cast<const btCollisionObject*>(proxy1->m_clientObject));
+    const auto* first = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const auto* second = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    if (HeldSolid(*first) && HeldSolid(*second)) return false;
+    const CollisionTag* a = TagOf(first);
+    const CollisionTag* b = TagOf(second);
     return a == nullptr || b == nullptr || a->body == nullptr || a->body != b->body;
   }
 };
@@ -119,7 +130,7 @@ std::size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& key) const noex
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
-      filter_(std::make_unique<SameBodyFilter>()),
+      filter_(std::make_unique<PairFilter>()),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -149,6 +160,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsWorld::Register(Collider& collider) {
   collider.physics_ = this;
+  collider.state_->seen = false;
   colliders_.push_back(&collider);
 }
 
@@ -176,6 +188,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
   body.physics_ = this;
   bodies_.push_back(&body);
   bodyByObject_[&object] = &body;
+  ++bodyCount_;
   // In the world at once, so the vehicle controller can hold it; its colliders join at the next sync.
   body.state_->shapeDirty = true;
   PlaceBodyAtObject(body);
@@ -196,6 +209,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
   if (auto found = bodyByObject_.find(&body.GetObject()); found != bodyByObject_.end() && found->second == &body) {
     bodyByObject_.erase(found);
   }
+  ++bodyCount_;
   body.physics_ = nullptr;
 }
 
@@ -426,7 +440,10 @@ void PhysicsWorld::SyncTransforms() {
 
 void PhysicsWorld::Sync() {
   for (Collider* collider : colliders_) {
-    const ColliderState& state = *collider->state_;
+    ColliderState& state = *collider->state_;
+    const unsigned poseCount = collider->GetTransform().WorldPoseCount();
+    state.poseChanged = !state.seen || poseCount != state.seenPoseCount;
+    if (!state.poseChanged && state.seenBodyCount == bodyCount_ && state.placement != Placement::None) continue;
     Rigidbody* body = FindBody(*collider);
     const glm::vec3 extents = collider->Extents(collider->GetTransform().LossyScale());
     if (state.placement == Placement::None || state.tag.body != body ||
@@ -434,6 +451,9 @@ void PhysicsWorld::Sync() {
       Unplace(*collider);
       Place(*collider, body);
     }
+    state.seen = true;
+    state.seenPoseCount = poseCount;
+    state.seenBodyCount = bodyCount_;
   }
   for (Rigidbody* body : bodies_) {
     BodyState& state = *body->state_;
@@ -444,6 +464,8 @@ void PhysicsWorld::Sync() {
     bool moved = false;
     for (std::size_t i = 0; i < state.children.size(); ++i) {
       ColliderState& child = *state.children[i]->state_;
+      // A child that did not move did not move against its body either: it moves with it.
+      if (!child.poseChanged) continue;
       const btTransform local = LocalPose(*state.children[i], *body);
       if (Near(local, child.local)) continue;
       child.local = local;
@@ -457,7 +479,7 @@ void PhysicsWorld::Sync() {
     if (position != state.syncedPosition || rotation != state.syncedRotation) MoveBodyTo(*body, position, rotation);
   }
   for (Collider* collider : colliders_) {
-    if (collider->state_->placement == Placement::Own) UpdateOwnPose(*collider);
+    if (collider->state_->placement == Placement::Own && collider->state_->poseChanged) UpdateOwnPose(*collider);
   }
   for (FixedJoint* joint : joints_) EnsureConstraint(*joint);
 }

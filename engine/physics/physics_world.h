@@ -154,6 +154,7 @@ class PhysicsWorld : public WorldService<PhysicsWorld> {
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::unordered_map<const Object*, Rigidbody*> bodyByObject_;
+  unsigned bodyCount_ = 0;  // counts bodies coming and going, so colliders look for theirs again
   std::vector<FixedJoint*> joints_;
 
   // Touching pairs as of the last step, in the order they began.

@@ -7,7 +7,10 @@
 
 namespace engine::physics {
 
-void SphereCollider::SetRadius(float radius) { radius_ = std::abs(radius); }
+void SphereCollider::SetRadius(float radius) {
+  radius_ = std::abs(radius);
+  ShapeChanged();
+}
 
 glm::vec3 SphereCollider::Extents(const glm::vec3& lossyScale) const {
   const glm::vec3 scale = glm::abs(lossyScale);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -142,9 +143,32 @@ class CarRaycaster final : public btVehicleRaycaster {
  public:
   CarRaycaster(btCollisionWorld& world, const btCollisionObject& chassis) : world_(world), chassis_(chassis) {}
 
+  // The objects whose bounds meet the box, kept for the rays cast inside it until Forget: all four
+  // wheels then share one look through the broadphase.
+  void Gather(const btVector3& boxMin, const btVector3& boxMax) {
+    near_.clear();
+    Collect collect(near_);
+    world_.getBroadphase()->aabbTest(boxMin, boxMax, collect);
+    gatheredMin_ = boxMin;
+    gatheredMax_ = boxMax;
+    gathered_ = true;
+  }
+  void Forget() { gathered_ = false; }
+
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     Callback callback(from, to, chassis_);
-    world_.getBroadphase()->rayTest(from, to, callback);
+    if (gathered_ && Inside(from) && Inside(to)) {
+      for (const btBroadphaseProxy* proxy : near_) {
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar entry = 0;
+        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, entry, 0,
+                       callback.m_lambda_max)) {
+          callback.process(proxy);
+        }
+      }
+    } else {
+      world_.getBroadphase()->rayTest(from, to, callback);
+    }
     if (callback.hit == nullptr) return nullptr;
     result.m_hitPointInWorld = from.lerp(to, callback.fraction);
     result.m_hitNormalInWorld = callback.normal.normalized();
@@ -170,14 +194,8 @@ class CarRaycaster final : public btVehicleRaycaster {
       if (object == &chassis || !object->hasContactResponse()) return true;
       const btCollisionShape* shape = object->getCollisionShape();
       const btTransform& pose = object->getWorldTransform();
-      if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-        const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-        const btTransform toBox = pose.inverse();
-        if (const auto box = RayBox(toBox * from, toBox * to, half); box && box->first < fraction) {
-          fraction = box->first;
-          normal = pose.getBasis() * box->second;
-          hit = object;
-        }
+      if (MadeOfBoxes(*shape)) {
+        if (NearestBox(*shape, pose)) hit = object;
         return true;
       }
       btCollisionWorld::ClosestRayResultCallback single(from, to);
@@ -191,6 +209,74 @@ class CarRaycaster final : public btVehicleRaycaster {
       return true;
     }
 
+    // A box, or a compound of boxes (floors and rings are), which the ray meets box by box.
+    static bool MadeOfBoxes(const btCollisionShape& shape) {
+      if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE) return true;
+      if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+      const auto& compound = static_cast<const btCompoundShape&>(shape);
+      for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+        if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+      }
+      return true;
+    }
+
+    // Whether the ray meets the shape nearer than the nearest hit so far, which it then becomes.
+    bool NearestBox(const btCollisionShape& shape, const btTransform& pose) {
+      if (shape.getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (tree == nullptr || tree->m_root == nullptr) {
+          bool nearer = false;
+          for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+            nearer = NearestBox(*compound.getChildShape(i), pose * compound.getChildTransform(i)) || nearer;
+          }
+          return nearer;
+        }
+        // Only the boxes whose bounds the ray crosses: a ring spans the whole arena, but a wheel
+        // stands on one of its segments at most.
+        const btTransform toCompound = pose.inverse();
+        const LocalRay ray(toCompound * from, toCompound * to);
+        return NearestInTree(*tree->m_root, ray, compound, pose);
+      }
+      const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+      const btTransform toBox = pose.inverse();
+      const auto box = RayBox(toBox * from, toBox * to, half);
+      if (!box || box->first >= fraction) return false;
+      fraction = box->first;
+      normal = pose.getBasis() * box->second;
+      return true;
+    }
+
+    // A ray in a compound's frame, ready for the bounds of its tree.
+    struct LocalRay {
+      LocalRay(const btVector3& rayFrom, const btVector3& rayTo) : from(rayFrom) {
+        btVector3 direction = rayTo - rayFrom;
+        length = direction.length();
+        if (length > 0) direction /= length;
+        for (int i = 0; i < 3; ++i) {
+          inverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
+          signs[i] = inverse[i] < 0 ? 1u : 0u;
+        }
+      }
+      btVector3 from;
+      btVector3 inverse{0, 0, 0};
+      unsigned signs[3] = {0, 0, 0};
+      btScalar length = 0;
+    };
+
+    bool NearestInTree(const btDbvtNode& node, const LocalRay& ray, const btCompoundShape& compound,
+                       const btTransform& pose) {
+      const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+      btScalar entry = 0;
+      if (!btRayAabb2(ray.from, ray.inverse, ray.signs, bounds, entry, 0, ray.length)) return false;
+      if (node.isleaf()) {
+        const int child = node.dataAsInt;
+        return NearestBox(*compound.getChildShape(child), pose * compound.getChildTransform(child));
+      }
+      const bool first = NearestInTree(*node.childs[0], ray, compound, pose);
+      return NearestInTree(*node.childs[1], ray, compound, pose) || first;
+    }
+
     btVector3 from;
     btVector3 to;
     const btCollisionObject& chassis;
@@ -199,11 +285,51 @@ class CarRaycaster final : public btVehicleRaycaster {
     btVector3 normal{0, 1, 0};
   };
 
+  struct Collect final : btBroadphaseAabbCallback {
+    explicit Collect(std::vector<const btBroadphaseProxy*>& into) : found(into) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      found.push_back(proxy);
+      return true;
+    }
+    std::vector<const btBroadphaseProxy*>& found;
+  };
+
+  [[nodiscard]] bool Inside(const btVector3& point) const {
+    for (int i = 0; i < 3; ++i) {
+      if (point[i] < gatheredMin_[i] || point[i] > gatheredMax_[i]) return false;
+    }
+    return true;
+  }
+
   btCollisionWorld& world_;
   const btCollisionObject& chassis_;
+  std::vector<const btBroadphaseProxy*> near_;
+  btVector3 gatheredMin_{0, 0, 0};
+  btVector3 gatheredMax_{0, 0, 0};
+  bool gathered_ = false;
 };
 
 }  // namespace
+
+// Each wheel's ray as the vehicle is about to cast it, all inside one box.
+void GatherAroundWheels(btRaycastVehicle& vehicle, CarRaycaster& raycaster) {
+  btVector3 boxMin(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  btVector3 boxMax(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    btWheelInfo& wheel = vehicle.getWheelInfo(i);
+    vehicle.updateWheelTransformsWS(wheel, false);
+    const btVector3& from = wheel.m_raycastInfo.m_hardPointWS;
+    const btVector3 to =
+        from + wheel.m_raycastInfo.m_wheelDirectionWS * (wheel.getSuspensionRestLength() + wheel.m_wheelsRadius);
+    boxMin.setMin(from);
+    boxMin.setMin(to);
+    boxMax.setMax(from);
+    boxMax.setMax(to);
+  }
+  if (vehicle.getNumWheels() == 0) return;
+  const btVector3 slack(0.01, 0.01, 0.01);
+  raycaster.Gather(boxMin - slack, boxMax + slack);
+}
 
 struct VehicleState {
   Ref<physics::Rigidbody> body;
@@ -901,7 +1027,9 @@ void CarController::Drive(double dt) {
   // The vehicle acts before the step rather than as an action after it: its suspension then meets
   // the same step's gravity, and a car at rest reads still.
   if (!chassis.isActive()) return;
+  GatherAroundWheels(vehicle, *state.raycaster);
   vehicle.updateVehicle(dt);
+  state.raycaster->Forget();
   // The top speed holds over the ground only; what the car falls or climbs off it stays its own.
   const btVector3 after = chassis.getLinearVelocity();
   const btVector3 normal = GroundNormal(vehicle, state.dynamics->getGravity(), ToBullet(up));

@@ -232,6 +232,39 @@ TEST_F(LifecycleTest, FindsByTypeNameTagAndHierarchy) {
   EXPECT_EQ(button.Path(), "Canvas/Panel/Button");
 }
 
+// Lists by type are kept between looks: every component that comes or goes after a look must show
+// in the next, in creation order, and a type reached through a second base is found too.
+TEST_F(LifecycleTest, FindingByTypeFollowsComponentsComingAndGoingAfterALook) {
+  struct Listener {
+    virtual ~Listener() = default;
+  };
+  struct Listening final : Recorder, Listener {
+    using Recorder::Recorder;
+  };
+  auto recorders = [&] {
+    std::vector<const Object*> objects;
+    for (Recorder* recorder : world().FindObjectsOfType<Recorder>()) objects.push_back(&recorder->GetObject());
+    return objects;
+  };
+  Object& first = Make("First");
+  first.AddComponent<Recorder>(journal_, "first");
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&first}));
+  EXPECT_EQ(world().FindObjectOfType<Listener>(), nullptr);
+
+  Object& second = Make("Second");
+  auto& listening = second.AddComponent<Listening>(journal_, "second");
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&first, &second})) << "added after a look";
+  EXPECT_EQ(world().FindObjectOfType<Listener>(), static_cast<Listener*>(&listening));
+
+  world().Destroy(first);
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&second})) << "doomed, not yet gone";
+  Frames();
+  EXPECT_EQ(recorders(), (std::vector<const Object*>{&second})) << "gone";
+  second.SetActive(false);
+  EXPECT_TRUE(recorders().empty()) << "inactive";
+  EXPECT_EQ(world().FindObjectsOfType<Listener>(true).size(), 1u);
+}
+
 TEST_F(LifecycleTest, ParentingKeepsTheWorldPoseAndRefusesCycles) {
   Object& parent = Make("Parent");
   parent.GetTransform().SetPosition({10, 0, 0});
@@ -248,6 +281,42 @@ TEST_F(LifecycleTest, ParentingKeepsTheWorldPoseAndRefusesCycles) {
   EXPECT_NEAR(angles.x, 30, 1e-3);
   EXPECT_NEAR(angles.y, 120, 1e-3);
   EXPECT_NEAR(angles.z, 45, 1e-3);
+}
+
+// World poses are kept between reads: each change above an object, once read, must still reach it.
+TEST_F(LifecycleTest, AWorldPoseReadOnceFollowsEveryLaterChangeAboveIt) {
+  Object& root = Make("Root");
+  Object& middle = Make("Middle", &root);
+  Object& leaf = Make("Leaf", &middle);
+  leaf.GetTransform().SetLocalPosition({1, 0, 0});
+  auto position = [&] { return leaf.GetTransform().Position(); };
+  auto expectAt = [&](const glm::vec3& expected, const char* after) {
+    const glm::vec3 at = position();
+    EXPECT_NEAR(at.x, expected.x, 1e-4) << after;
+    EXPECT_NEAR(at.y, expected.y, 1e-4) << after;
+    EXPECT_NEAR(at.z, expected.z, 1e-4) << after;
+  };
+  expectAt({1, 0, 0}, "at first");
+  const unsigned count = leaf.GetTransform().WorldPoseCount();
+  EXPECT_EQ(leaf.GetTransform().WorldPoseCount(), count) << "reading again works nothing out anew";
+
+  root.GetTransform().SetPosition({0, 5, 0});
+  expectAt({1, 5, 0}, "the root moved");
+  EXPECT_NE(leaf.GetTransform().WorldPoseCount(), count);
+  middle.GetTransform().SetLocalEulerAngles({0, 90, 0});
+  expectAt({0, 5, -1}, "the middle turned");
+  root.GetTransform().SetLocalScale(glm::vec3(2));
+  expectAt({0, 5, -2}, "the root grew");
+  EXPECT_NEAR(leaf.GetTransform().LossyScale().x, 2, 1e-6);
+
+  Object& other = Make("Other");
+  other.GetTransform().SetPosition({0, 0, 7});
+  ASSERT_TRUE(middle.SetParent(&other, false));
+  expectAt({0, 0, 6}, "the middle went under another parent, keeping its local pose");
+  other.GetTransform().SetPosition({3, 0, 7});
+  expectAt({3, 0, 6}, "the new parent moved");
+  root.GetTransform().SetPosition({100, 0, 0});
+  expectAt({3, 0, 6}, "the old parent no longer carries it");
 }
 
 TEST_F(LifecycleTest, QuitRunsQuitThenTearsEverythingDown) {

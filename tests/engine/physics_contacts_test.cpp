@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -68,6 +70,32 @@ TEST_F(PhysicsContactsTest, TouchesWithoutADynamicBodyAreNoCollisions) {
     Steps(1);
   }
   EXPECT_TRUE(Take().empty());
+}
+
+// Two solids held still never touch, so a body let go inside one hears it as it is released.
+TEST_F(PhysicsContactsTest, ABodyReleasedInsideAHeldStillSolidHitsIt) {
+  for (const bool kinematicWall : {false, true}) {
+    SCOPED_TRACE(kinematicWall ? "a kinematic wall" : "a static wall");
+    Object& wall = Place("Wall", {0.f, 0.f, 0.f});
+    AddBox(wall, glm::vec3(2.f));
+    if (kinematicWall) wall.AddComponent<Rigidbody>().SetKinematic(true);
+    Listen(wall);
+    Rigidbody& ram = Crate("Ram", {0.5f, 0.f, 0.f});
+    ram.SetKinematic(true);
+    Listen(ram.GetObject());
+    Steps(10);
+    EXPECT_TRUE(Take().empty());
+
+    ram.SetKinematic(false);
+    Steps(1);
+    Journal heard = Take();
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, (Journal{"Ram hit:Wall", "Wall hit:Ram"}));
+    world().Destroy(wall);
+    world().Destroy(ram.GetObject());
+    Steps(1);
+    Take();
+  }
 }
 
 class PhysicsJointTest : public PhysicsTest {

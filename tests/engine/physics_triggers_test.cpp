@@ -194,5 +194,36 @@ TEST_F(PhysicsTriggersTest, StaticCollidersMeetNoStaticTrigger) {
   EXPECT_EQ(TakeSorted(), (Journal{"Rock enter:Zone", "Zone enter:Rock"})) << "a kinematic body counts";
 }
 
+// A zone's size and centre are read anew even when nothing about its transform moved.
+TEST_F(PhysicsTriggersTest, AZoneThatGrowsOrShiftsOverABodyAtRestReportsIt) {
+  struct Case {
+    const char* what;
+    void (*change)(BoxCollider&);
+  };
+  const Case cases[] = {
+      {"grown", [](BoxCollider& zone) { zone.SetSize(glm::vec3(8.f)); }},
+      {"shifted", [](BoxCollider& zone) { zone.SetCenter({3.f, 0.f, 0.f}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object& zone = Place("Zone", {0.f, 0.f, 0.f});
+    BoxCollider& box = AddBox(zone, glm::vec3(2.f), true);
+    Listen(zone);
+    Object& rock = Place("Rock", {3.f, 0.f, 0.f});
+    AddBox(rock, glm::vec3(1.f));
+    rock.AddComponent<Rigidbody>().SetKinematic(true);
+    Steps(5);
+    EXPECT_TRUE(Take().empty());
+
+    c.change(box);
+    Steps(1);
+    EXPECT_EQ(Take(), (Journal{"Zone enter:Rock"}));
+    world().Destroy(zone);
+    world().Destroy(rock);
+    Steps(1);
+    Take();
+  }
+}
+
 }  // namespace
 }  // namespace physics_testing

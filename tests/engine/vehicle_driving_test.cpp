@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -337,6 +338,40 @@ TEST_F(Driving, ACarWithoutABodyOnlySaysSo) {
   Make("Cart").AddComponent<CarController>();
   Steps(1);
   EXPECT_TRUE(Logged("CarController on 'Cart' cannot drive: the object has no Rigidbody"));
+}
+
+// A floor of boxes on one held-still body (an arena's ring) carries the wheels as one box does,
+// each wheel on the piece under it.
+TEST_F(VehicleTest, WheelsStandOnAFloorOfBoxesOnOneBodyAsOnOneBox) {
+  auto restingHeight = [&](bool pieces) {
+    Object* floor = nullptr;
+    if (pieces) {
+      floor = &Make("Pieces");
+      // Four pieces meet under the car; a fifth far off moves the body's centre of mass away.
+      for (int i = 0; i < 5; ++i) {
+        Object& piece = Make("Piece" + std::to_string(i), floor);
+        const glm::vec3 at = i == 4 ? glm::vec3(1000.f, -0.5f, 0.f)
+                                    : glm::vec3(i % 2 == 0 ? -50.f : 50.f, -0.5f, i < 2 ? -50.f : 50.f);
+        piece.GetTransform().SetLocalPosition(at);
+        piece.GetTransform().SetLocalEulerAngles({0.f, 90.f * static_cast<float>(i), 0.f});
+        piece.AddComponent<BoxCollider>().SetSize({100.f, 1.f, 100.f});
+      }
+      floor->AddComponent<Rigidbody>().SetKinematic(true);
+    } else {
+      floor = &Ground();
+    }
+    CarController& car = Car();
+    Steps(90);
+    const float height = car.GetTransform().Position().y;
+    world().Destroy(car.GetObject());
+    world().Destroy(*floor);
+    Steps(1);
+    return height;
+  };
+  const float onOneBox = restingHeight(false);
+  const float onPieces = restingHeight(true);
+  EXPECT_GT(onOneBox, 0.1f) << "the car stands on its wheels";
+  EXPECT_NEAR(onPieces, onOneBox, 1e-3f);
 }
 
 }  // namespace
