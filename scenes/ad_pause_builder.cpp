@@ -2,6 +2,7 @@
 
 #include "game/core/ad_pause.h"
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/input_receiver.h"
@@ -24,8 +25,7 @@ void BuildAdPause(engine::World& world) {
   pause._raycaster = receiver;
 
   auto& group = ui::FadingPanel(world, &root, "Popup", 0.f);
-  group.SetBlocksRaycasts(false);
-  group.SetInteractable(false);
+  engine::tween::SetHidden(group);
   pause._group = group;
   engine::Object& popup = group.GetObject();
   // The texts come from the localisation tables at the popup's first frame.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/render/material.h"
 #include "engine/ui/button.h"
 #include "engine/ui/dropdown.h"
@@ -94,8 +95,7 @@ void BuildHeader(engine::World& world) {
 
 void BuildMoneyShop(engine::World& world) {
   auto& group = ui::FadingPanel(world, nullptr, "MoneyShopWindow", 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   engine::Object& window = group.GetObject();
   auto& shop = window.AddComponent<game::MoneyShopWindow>();
   shop._canvasGroup = group;
@@ -150,8 +150,7 @@ engine::Object& MessagePanel(engine::World& world, engine::Object& parent, const
 void BuildChooser(engine::World& world, engine::Object& canvas, game::RegionSelector& selector,
                   game::MPWindowLobby& lobby) {
   auto& group = ui::FadingPanel(world, &canvas, "ChooseGameModePanel", 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   engine::Object& panel = group.GetObject();
   auto& chooser = panel.AddComponent<game::ChooseGameModePanel>();
   const engine::Ref<game::ChooseGameModePanel> ref(chooser);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
@@ -116,8 +117,7 @@ game::PauseCanvas& BuildPauseCanvas(engine::World& world, bool isMainScene) {
   pause._pauseButton = ui::Button(world, &canvas, "PauseButton", "Pause_Button", "", nullptr);
 
   auto& group = ui::FadingPanel(world, &canvas, "Panel", 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   pause._pausePanelCanvasGroup = group;
   engine::Object& panel = group.GetObject();
   pause._pauseHeader = ui::Label(world, &panel, "Header", "");

@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
@@ -59,8 +60,7 @@ engine::Object& PlatePanel(engine::World& world, engine::Object& window, const s
 
 game::TuningWindow* BuildPlateWindow(engine::World& world, engine::Object& parent) {
   auto& group = ui::FadingPanel(world, &parent, "PlateWindow", 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   engine::Object& object = group.GetObject();
   auto& window = object.AddComponent<game::NumberTuningWindow>();
   window._canvasGroup = group;

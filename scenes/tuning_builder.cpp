@@ -5,6 +5,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/panel_group.h"
@@ -96,8 +97,7 @@ void BuildTuning(engine::World& world, engine::Object& canvas) {
   tuning._tuningCloseButton = close;
 
   auto& group = ui::FadingPanel(world, &root, "Categories", 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   tuning._tuningCategoriesGroup = group;
   engine::Object& bar = group.GetObject();
   auto& categories = bar.AddComponent<game::TuningCategoriesPanel>();

@@ -5,6 +5,7 @@
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel_group.h"
 #include "scenes/ui_builders.h"
@@ -15,8 +16,7 @@ namespace scenes {
 template <class Window>
 Window& TuningWindowPanel(engine::World& world, engine::Object& parent, const std::string& name) {
   engine::ui::PanelGroup& group = ui::FadingPanel(world, &parent, name, 0.F);
-  group.SetInteractable(false);
-  group.SetBlocksRaycasts(false);
+  engine::tween::SetHidden(group);
   engine::Object& object = group.GetObject();
   Window& window = object.AddComponent<Window>();
   window._canvasGroup = group;

@@ -111,12 +111,7 @@ void ChooseGameModePanel::OnDisable() {
 }
 
 void ChooseGameModePanel::Open() {
-  if (_canvasGroup) {
-    _canvasGroup->SetInteractable(true);
-    _canvasGroup->SetBlocksRaycasts(true);
-    engine::tween::Tweens::Of(GetWorld()).Kill(*_canvasGroup);
-    engine::tween::FadeTo(*_canvasGroup, 1.F, kFadeSeconds);
-  }
+  if (_canvasGroup) engine::tween::FadeIn(*_canvasGroup, kFadeSeconds);
   // Quietly: opening the panel must never switch servers.
   const services::Preferences& prefs = services::Storage::Of(GetWorld()).Prefs();
   if (dropdown && prefs.HasKey(RegionSelector::RegionPref)) {
@@ -127,14 +122,7 @@ void ChooseGameModePanel::Open() {
 }
 
 void ChooseGameModePanel::Close() {
-  if (!_canvasGroup) return;
-  engine::tween::Tweens::Of(GetWorld()).Kill(*_canvasGroup);
-  const engine::Ref<engine::ui::PanelGroup> group(_canvasGroup);
-  engine::tween::FadeTo(*_canvasGroup, 0.F, kFadeSeconds).OnComplete([group] {
-    if (!group) return;
-    group->SetInteractable(false);
-    group->SetBlocksRaycasts(false);
-  });
+  if (_canvasGroup) engine::tween::FadeOut(*_canvasGroup, kFadeSeconds);
 }
 
 void ChooseGameModePanel::OnCloseButtonClicked() {

@@ -1,7 +1,6 @@
 #include "game/garage/money_shop_window.h"
 
 #include "engine/core/world.h"
-#include "engine/tween/tweens.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel_group.h"
@@ -59,26 +58,14 @@ void MoneyShopWindow::Listen(bool on) {
 }
 
 void MoneyShopWindow::Show() {
-  if (_canvasGroup) {
-    _canvasGroup->SetInteractable(true);
-    _canvasGroup->SetBlocksRaycasts(true);
-    engine::tween::Tweens::Of(GetWorld()).Kill(*_canvasGroup);
-    engine::tween::FadeTo(*_canvasGroup, 1.F, kFadeSeconds);
-  }
+  if (_canvasGroup) engine::tween::FadeIn(*_canvasGroup, kFadeSeconds);
   for (const auto& panel : _panels) {
     if (panel) panel->Show();
   }
 }
 
 void MoneyShopWindow::Hide() {
-  if (!_canvasGroup) return;
-  engine::tween::Tweens::Of(GetWorld()).Kill(*_canvasGroup);
-  const engine::Ref<engine::ui::PanelGroup> group(_canvasGroup);
-  engine::tween::FadeTo(*_canvasGroup, 0.F, kFadeSeconds).OnComplete([group] {
-    if (!group) return;
-    group->SetInteractable(false);
-    group->SetBlocksRaycasts(false);
-  });
+  if (_canvasGroup) engine::tween::FadeOut(*_canvasGroup, kFadeSeconds);
 }
 
 void MoneyShopWindow::OnCloseButtonClick() { Hide(); }

@@ -2,7 +2,6 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/tween/tweens.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel_group.h"
@@ -42,13 +41,7 @@ void TuningCanvas::OnDisable() {
 
 void TuningCanvas::OnEnterTuningClick() {
   OnEnterTuningMode.Raise();
-  if (_tuningCategoriesGroup) {
-    engine::ui::PanelGroup& group = *_tuningCategoriesGroup;
-    engine::tween::Tweens::Current().Kill(group);
-    group.SetBlocksRaycasts(true);
-    group.SetInteractable(true);
-    engine::tween::FadeTo(group, 1.F, kFadeSeconds);
-  }
+  if (_tuningCategoriesGroup) engine::tween::FadeIn(*_tuningCategoriesGroup, kFadeSeconds);
   SetShown(_tuningEnterButton, false);
   SetShown(_tuningCloseButton, true);
   if (auto* panel = GetWorld().FindObjectOfType<TuningCategoriesPanel>()) panel->CheckForDisable();
@@ -57,16 +50,7 @@ void TuningCanvas::OnEnterTuningClick() {
 
 void TuningCanvas::OnExitTuningClick() {
   OnExitTuningMode.Raise();
-  if (_tuningCategoriesGroup) {
-    engine::ui::PanelGroup& group = *_tuningCategoriesGroup;
-    engine::tween::Tweens::Current().Kill(group);
-    const engine::Ref<engine::ui::PanelGroup> ref(group);
-    engine::tween::FadeTo(group, 0.F, kFadeSeconds).OnComplete([ref] {
-      if (!ref) return;
-      ref->SetBlocksRaycasts(false);
-      ref->SetInteractable(false);
-    });
-  }
+  if (_tuningCategoriesGroup) engine::tween::FadeOut(*_tuningCategoriesGroup, kFadeSeconds);
   SetShown(_tuningEnterButton, true);
   SetShown(_tuningCloseButton, false);
   Interstitial(InterstitialPlacementTypes::ExitTuningMode);

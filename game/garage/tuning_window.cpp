@@ -1,7 +1,6 @@
 #include "game/garage/tuning_window.h"
 
 #include "engine/core/object.h"
-#include "engine/tween/tweens.h"
 #include "engine/tween/ui_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/panel_group.h"
@@ -53,13 +52,7 @@ bool TuningWindow::ShowBase() {
   _carManager = car;
   _isOpen = true;
   LoadCurrentIndex();
-  if (_canvasGroup) {
-    engine::ui::PanelGroup& group = *_canvasGroup;
-    engine::tween::Tweens::Current().Kill(group);
-    group.SetInteractable(true);
-    group.SetBlocksRaycasts(true);
-    engine::tween::FadeTo(group, 1.F, kFadeSeconds);
-  }
+  if (_canvasGroup) engine::tween::FadeIn(*_canvasGroup, kFadeSeconds);
   return true;
 }
 
@@ -67,15 +60,7 @@ void TuningWindow::Show() { ShowBase(); }
 
 void TuningWindow::Hide() {
   _isOpen = false;
-  if (!_canvasGroup) return;
-  engine::ui::PanelGroup& group = *_canvasGroup;
-  engine::tween::Tweens::Current().Kill(group);
-  const engine::Ref<engine::ui::PanelGroup> ref(group);
-  engine::tween::FadeTo(group, 0.F, kFadeSeconds).OnComplete([ref] {
-    if (!ref) return;
-    ref->SetInteractable(false);
-    ref->SetBlocksRaycasts(false);
-  });
+  if (_canvasGroup) engine::tween::FadeOut(*_canvasGroup, kFadeSeconds);
 }
 
 }  // namespace game

@@ -43,13 +43,7 @@ void LoadingWindow::Cover() {
 }
 
 void LoadingWindow::Open() {
-  if (!_canvasGroup) return;
-  _fade.Kill();
-  _fade = engine::tween::FadeTo(*_canvasGroup, 0.F, FadeSeconds).OnComplete([self = engine::Ref<LoadingWindow>(this)] {
-    if (!self || !self->_canvasGroup) return;
-    self->_canvasGroup->SetInteractable(false);
-    self->_canvasGroup->SetBlocksRaycasts(false);
-  });
+  if (_canvasGroup) _fade = engine::tween::FadeOut(*_canvasGroup, FadeSeconds);
 }
 
 void LoadingWindow::StopEntry() {
@@ -95,8 +89,7 @@ void LoadingWindow::OnExitScene(const std::string& sceneName) {
     SceneLoadAfterFade(sceneName);
     return;
   }
-  Cover();
-  _fade = engine::tween::FadeTo(*_canvasGroup, 1.F, FadeSeconds)
+  _fade = engine::tween::FadeIn(*_canvasGroup, FadeSeconds)
               .OnComplete([self = engine::Ref<LoadingWindow>(this), sceneName] {
                 if (self) self->SceneLoadAfterFade(sceneName);
               });

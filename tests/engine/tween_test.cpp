@@ -283,6 +283,11 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsSilently) {
          tw::FadeTo(*o.GetComponent<engine::ui::PanelGroup>(), 0.f, 1.0).OnComplete(touch);
        },
        true},
+      {"panel fading out",
+       [](TweenTest&, Object& o, auto touch) {
+         tw::FadeOut(*o.GetComponent<engine::ui::PanelGroup>(), 1.0).OnComplete(touch);
+       },
+       true},
       {"tied with SetTarget",
        [](TweenTest& t, Object& o, auto touch) {
          t.ValueTo(1, 1.0).SetTarget(*o.GetComponent<engine::ui::PanelGroup>()).OnUpdate(touch);
@@ -321,6 +326,65 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedStopsSilently) {
     Frames(90);
     EXPECT_EQ(touches, touchesBefore) << c.name;
   }
+}
+
+TEST_F(TweenTest, AFadingOutPanelLetsTouchesThroughOnlyOnceItIsClear) {
+  struct Case {
+    const char* name;
+    std::function<void(TweenTest&, Tween&)> act;
+    float alpha;
+    bool touchable;
+    int completions;
+  };
+  const std::vector<Case> cases = {
+      {"halfway", [](TweenTest& t, Tween&) { t.FramesTo(30); }, 0.5f, true, 0},
+      {"a frame before the end", [](TweenTest& t, Tween&) { t.FramesTo(59); }, 1.f / 60, true, 0},
+      {"at the end", [](TweenTest& t, Tween&) { t.FramesTo(60); }, 0, false, 1},
+      {"completed at once", [](TweenTest&, Tween& fade) { fade.Complete(); }, 0, false, 1},
+      {"killed halfway",
+       [](TweenTest& t, Tween& fade) {
+         t.FramesTo(30);
+         fade.Kill();
+         t.FramesTo(120);
+       },
+       0.5f, true, 0},
+  };
+  for (const Case& c : cases) {
+    startFrame = world().GetClock().FrameCount();
+    auto& group = Make("Panel").AddComponent<engine::ui::PanelGroup>();
+    int completions = 0;
+    // The caller's own OnComplete must not take the place of the switch-off.
+    Tween fade = tw::FadeOut(group, 1.0).SetEase(Ease::Linear).OnComplete([&completions] { ++completions; });
+    c.act(*this, fade);
+    EXPECT_NEAR(group.Alpha(), c.alpha, 1e-4) << c.name;
+    EXPECT_EQ(group.Interactable(), c.touchable) << c.name;
+    EXPECT_EQ(group.BlocksRaycasts(), c.touchable) << c.name;
+    EXPECT_EQ(completions, c.completions) << c.name;
+    tweens().KillAll();
+  }
+}
+
+TEST_F(TweenTest, TheLatestOfShowAndHideWins) {
+  auto& group = Make("Panel").AddComponent<engine::ui::PanelGroup>();
+  tw::SetHidden(group);
+  tw::FadeIn(group, 1.0);
+  EXPECT_TRUE(group.Interactable() && group.BlocksRaycasts()) << "a shown panel takes touches before it is opaque";
+  Seconds(0.5);
+  tw::FadeOut(group, 1.0);
+  Seconds(0.5);
+  // The hide's end would switch touches off if it outlived the show.
+  tw::FadeIn(group, 1.0);
+  Seconds(2);
+  EXPECT_FLOAT_EQ(group.Alpha(), 1);
+  EXPECT_TRUE(group.Interactable());
+  EXPECT_TRUE(group.BlocksRaycasts());
+  EXPECT_EQ(tweens().ActiveCount(), 0);
+
+  tw::FadeOut(group, 1.0);
+  Seconds(2);
+  EXPECT_FLOAT_EQ(group.Alpha(), 0);
+  EXPECT_FALSE(group.Interactable());
+  EXPECT_FALSE(group.BlocksRaycasts());
 }
 
 TEST_F(TweenTest, AHandleDoesNothingOnceItsTweenIsGone) {

@@ -34,11 +34,6 @@ constexpr int kCityMaxPlayers = 16;
 
 bool HasWhiteSpace(const std::string& text) { return text.find_first_of(" \t\n\r") != std::string::npos; }
 
-void SetPanelOpen(engine::ui::PanelGroup& group, bool open) {
-  group.SetInteractable(open);
-  group.SetBlocksRaycasts(open);
-}
-
 }  // namespace
 
 services::RoomClient& MPWindowLobby::Client() const { return services::RoomClient::Of(GetWorld()); }
@@ -63,10 +58,7 @@ void MPWindowLobby::OnEnable() {
   ChooseGameModePanel::OnKingModeClick.Add(this, &MPWindowLobby::OpenKingLobby);
   RoomObjectInfo::OnJoinOtherOpenWorldRoom.Add(this, &MPWindowLobby::TryJoinRoom);
 
-  if (_canvasGroup) {
-    _canvasGroup->SetAlpha(0.F);
-    SetPanelOpen(*_canvasGroup, false);
-  }
+  if (_canvasGroup) engine::tween::SetHidden(*_canvasGroup);
   if (_createRoomButton) {
     _createRoomButton->SetInteractable(false);
     _createRoomButton->onClick.AddListener(this, &MPWindowLobby::OnCreateRoomButtonClick);
@@ -132,22 +124,12 @@ void MPWindowLobby::SetLobbyMode(int mode) {
 }
 
 void MPWindowLobby::ShowWindow() {
-  if (!_canvasGroup) return;
-  engine::ui::PanelGroup& group = *_canvasGroup;
-  SetPanelOpen(group, true);
-  engine::tween::Tweens::Current().Kill(group);
-  engine::tween::FadeTo(group, 1.F, kWindowFadeSeconds);
+  if (_canvasGroup) engine::tween::FadeIn(*_canvasGroup, kWindowFadeSeconds);
 }
 
 void MPWindowLobby::OnExitButtonClick() {
   PlayButtonFeedback();
-  if (!_canvasGroup) return;
-  engine::ui::PanelGroup& group = *_canvasGroup;
-  engine::tween::Tweens::Current().Kill(group);
-  const engine::Ref<engine::ui::PanelGroup> ref(group);
-  engine::tween::FadeTo(group, 0.F, kWindowFadeSeconds).OnComplete([ref] {
-    if (ref) SetPanelOpen(*ref, false);
-  });
+  if (_canvasGroup) engine::tween::FadeOut(*_canvasGroup, kWindowFadeSeconds);
 }
 
 // ---- Connection notices --------------------------------------------------------------------------

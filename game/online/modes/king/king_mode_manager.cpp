@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/tween/ui_tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/panel_group.h"
@@ -60,9 +61,7 @@ void KingModeManager::OnCreate() {
   UpdatePlayersCountUI();
   SetCountdownUI("", false);
   if (countdownGroup) {
-    countdownGroup->SetAlpha(0);
-    countdownGroup->SetBlocksRaycasts(false);
-    countdownGroup->SetInteractable(false);
+    engine::tween::SetHidden(*countdownGroup);
     countdownGroup->GetObject().SetActive(false);
   }
   if (!waitingPanel) engine::LogWarning(fmt::format("{} waitingPanel is not assigned", kTag));
