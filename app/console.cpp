@@ -33,6 +33,7 @@
 #include "scenes/start_scene.h"
 #include "engine/vehicle/car_controller.h"
 #include "engine/vehicle/drive.h"
+#include "engine/vehicle/touch_input.h"
 #include "engine/vehicle/vehicle_manager.h"
 #include "game/core/ads_manager.h"
 #include "game/core/analytics_manager.h"
@@ -395,6 +396,12 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     if (!seconds || *seconds <= 0) return Refuse("not a number of seconds (above 0, to 3600): " + args[2]);
     engine::vehicle::CarController* car = engine::vehicle::VehicleManager::ActivePlayerVehicle();
     if (car == nullptr) return Refuse("no car to drive");
+    // The command stands in for the on-screen pedals: while a scene keeps them off (a countdown),
+    // the player has no way to drive.
+    const auto pedals = world.FindObjectsOfType<engine::vehicle::TouchInput>(true);
+    if (!pedals.empty() && std::none_of(pedals.begin(), pedals.end(), [](const auto* touch) { return touch->IsActiveAndEnabled(); })) {
+      return Refuse("the driving controls are off");
+    }
     if (!engine::vehicle::Drive(*car, static_cast<float>(*throttle), static_cast<float>(*steer), *seconds)) {
       return Refuse("the car refused the drive");
     }

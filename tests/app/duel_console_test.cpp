@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/console.h"
 #include "engine/core/log.h"
@@ -94,6 +95,9 @@ TEST_F(DuelConsoleTest, ThreeQuickDuelsAWinAndALossEachAndAnAbort) {
       EXPECT_TRUE(Has(shown, "text DuelCanvas/waitingPanel/waitingText \"Get ready!\"")) << player << shown;
       EXPECT_TRUE(Has(shown, std::string("text DuelCanvas/countdownGroup/countdownText \"") + second + "\""))
           << player << " at " << second << "\n" << shown;
+    }
+    if (std::string_view(second) == "3") {
+      EXPECT_EQ(Do("drive 1 0 1"), "refused: the driving controls are off\n") << "the pedals wait for the start";
     }
     Do("wait 1");
   }
