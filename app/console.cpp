@@ -249,6 +249,7 @@ std::string Console::Help() {
          "  drive THROTTLE STEER SECONDS\n"
          "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
          "                           while time passes for every player; says the speed after\n"
+         "                           (refused while the scene keeps the pedals off, as in a countdown)\n"
          "  wait SECONDS             let time pass for every player\n"
          "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
          "  scene [NAME]             the active scene, or load another (OfflineMode: a car to drive)\n"
