@@ -19,9 +19,11 @@ World::World(WorldOptions options) : options_(std::move(options)), random_(optio
 World::~World() {
   const Scope scope(*this);
   routines_.Clear();
-  // Components first: their destructors may still read the objects they sit on.
-  for (auto& object : objects_) object->components_.clear();
+  // Components first: their destructors may still read the objects they sit on. The world's list
+  // goes before them, so a destructor looking for others finds none half torn down.
   components_.clear();
+  ++componentsVersion_;
+  for (auto& object : objects_) object->components_.clear();
   objects_.clear();
   locals_.Clear();
 }

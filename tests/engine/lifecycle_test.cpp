@@ -265,6 +265,24 @@ TEST_F(LifecycleTest, FindingByTypeFollowsComponentsComingAndGoingAfterALook) {
   EXPECT_EQ(world().FindObjectsOfType<Listener>(true).size(), 1u);
 }
 
+// A component torn down with its world may still look around: what it finds must not be torn down
+// already (run under AddressSanitizer this reads freed memory otherwise).
+TEST_F(LifecycleTest, AComponentTornDownWithItsWorldFindsNothingAlreadyGone) {
+  struct Looker final : engine::Component {
+    explicit Looker(std::vector<std::size_t>& seen) : seen_(seen) {}
+    ~Looker() override { seen_.push_back(GetWorld().FindObjectsOfType<Recorder>(true).size()); }
+    std::vector<std::size_t>& seen_;
+  };
+  std::vector<std::size_t> seen;
+  Make("First").AddComponent<Recorder>(journal_, "first");
+  Make("Looking").AddComponent<Looker>(seen);
+  Make("Last").AddComponent<Recorder>(journal_, "last");
+  ASSERT_EQ(world().FindObjectsOfType<Recorder>().size(), 2u);
+  scope_.reset();
+  world_.reset();
+  EXPECT_EQ(seen, (std::vector<std::size_t>{0}));
+}
+
 TEST_F(LifecycleTest, ParentingKeepsTheWorldPoseAndRefusesCycles) {
   Object& parent = Make("Parent");
   parent.GetTransform().SetPosition({10, 0, 0});
