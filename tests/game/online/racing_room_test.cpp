@@ -8,6 +8,7 @@
 #include "game/online/modes/player_manager.h"
 #include "game/online/modes/racing_room_manager.h"
 #include "game/online/modes/racing_window_lobby.h"
+#include "game/online/modes/request_panel_mm.h"
 #include "scenes/racing_scenes.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/room_client.h"
@@ -115,6 +116,26 @@ TEST_F(RacingRoomTest, BothReachTheGridOnTheirOwnPointsAndARaceRequestTakesThemT
   ASSERT_TRUE(Until([&] { return LogCount(1, "We are joined to room: Poyga") == 2 && LogCount(2, "We are joined to room: Poyga") == 2; }));
   Frames(10);
   EXPECT_EQ(World(1).FindObjectsOfType<game::PlayerManager>().size(), 2u) << "fresh cars, one each";
+}
+
+TEST_F(RacingRoomTest, ASecondRequestReplacesTheFirstsTextButTheFirstsTimerClosesThePanel) {
+  BothRacing();
+  auto received = [&] { return World(2).FindObjectOfType<game::RequestPanelMM>()->receivePanel; };
+  SendBet(1, "500");
+  ASSERT_TRUE(Until([&] { return Shown(2, "RequestPanel/ReceivePanel"); }));
+  const double first = World(2).GetClock().Time();
+  Seconds(4);
+  SendBet(1, "700");
+  ASSERT_TRUE(Until([&] { return received().betSum == 700; }));
+  EXPECT_EQ(TextOf(2, "RequestPanel/ReceivePanel/RequestText"), "Alice siz bilan 700 so'mdan poyga o'ynamoqchi.");
+  EXPECT_FALSE(Shown(2, "RequestPanel/DefaultPanel"));
+
+  Seconds(first + 9.8 - World(2).GetClock().Time());
+  EXPECT_TRUE(Shown(2, "RequestPanel/ReceivePanel")) << "not yet 10 s after the first request";
+  Seconds(0.4);
+  EXPECT_FALSE(Shown(2, "RequestPanel/ReceivePanel")) << "10 s after the first request, not the second";
+  EXPECT_TRUE(Shown(2, "RequestPanel/DefaultPanel"));
+  EXPECT_EQ(received().betSum, 0);
 }
 
 TEST_F(RacingRoomTest, AnAcceptNobodyWasAskedForLoadsNothing) {
