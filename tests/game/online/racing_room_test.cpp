@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/ui/text_label.h"
@@ -201,6 +203,20 @@ TEST_F(RacingRoomTest, ALostConnectionIsTriedAgainAfterASecondNotAtOnce) {
   Seconds(0.9);
   EXPECT_FALSE(Client(1).IsConnected()) << "a connection that came back starts from a second again";
   ASSERT_TRUE(Until([&] { return Client(1).InLobby(); }, 60));
+}
+
+TEST_F(RacingRoomTest, RetriesWaitTwiceAsLongEachTimeUpToHalfAMinute) {
+  World(1).Device().reachability = engine::DeviceProfile::NetworkReachability::NotReachable;
+  Seconds(70);
+  std::vector<std::string> waits;
+  constexpr std::string_view kAgain = "connecting again in ";
+  for (const engine::LogEntry& entry : World(1).GetLog().Entries()) {
+    const auto at = entry.text.find(kAgain);
+    if (at != std::string::npos) waits.push_back(entry.text.substr(at + kAgain.size()));
+  }
+  EXPECT_EQ(waits, (std::vector<std::string>{"1 s", "2 s", "4 s", "8 s", "16 s", "30 s", "30 s"}));
+  World(1).Device().reachability = engine::DeviceProfile::NetworkReachability::ReachableViaLocalAreaNetwork;
+  EXPECT_TRUE(Until([&] { return Client(1).InLobby(); }, 60 * 31));
 }
 
 TEST_F(RacingRoomTest, CancelLeavesTheRoomAndStopsWaiting) {
