@@ -16,7 +16,6 @@
 
 #include <fmt/format.h>
 
-#include "app/appstore_command.h"
 #include "app/backend_command.h"
 #include "app/car_report.h"
 #include "app/chat_command.h"
@@ -470,8 +469,7 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
   } else if (command == "analytics") {
     Analytics(args);
   } else if (command == "appstore") {
-    std::string error;
-    if (!AppStoreCommand(worlds_, current_, args, out_, &error)) return Refuse(error);
+    AppStore(args);
   } else if (command == "backend") {
     Backend(args);
   } else if (command == "quit") {
@@ -648,6 +646,22 @@ void Console::Analytics(const std::vector<std::string>& args) {
   for (auto it = calls.end() - static_cast<std::ptrdiff_t>(shown); it != calls.end(); ++it) {
     out_ << "  " << services::Describe(*it) << '\n';
   }
+}
+
+void Console::AppStore(const std::vector<std::string>& args) {
+  if (args.empty()) {
+    out_ << services::LocalAppStore::Of(CurrentWorld()).Describe();
+    return;
+  }
+  std::size_t player = 0;
+  Assignments assignments;
+  if (!ParseSet(args, "appstore | appstore set KEY=VALUE... [player=N]", &player, &assignments)) return;
+  auto& store = services::LocalAppStore::Of(*worlds_[player]);
+  services::AppStoreAnswers answers = store.Answers();
+  std::string error;
+  if (!ApplyAll(answers, assignments, services::ApplyAppStoreSetting, &error)) return Refuse(error);
+  store.SetAnswers(answers);
+  out_ << "player " << player + 1 << ":\n" << services::Describe(answers);
 }
 
 void Console::Backend(const std::vector<std::string>& args) {

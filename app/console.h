@@ -92,6 +92,7 @@ class Console {
   void Room(const std::vector<std::string>& args);
   void Ads(const std::vector<std::string>& args);
   void Analytics(const std::vector<std::string>& args);
+  void AppStore(const std::vector<std::string>& args);
   void Backend(const std::vector<std::string>& args);
 
   ConsoleOptions options_;
