@@ -37,6 +37,17 @@ void GameTest::MakeWorld() {
 
 void GameTest::Boot() { Load(scenes::kStart); }
 
+void GameTest::RegisterPlayer() {
+  storage().Prefs().SetString("username", "Tester");
+  storage().Prefs().SetString("country", "US");
+  storage().Prefs().SetString("language", "EN");
+}
+
+void GameTest::WaitForMain() {
+  for (int frame = 0; frame < 600 && world_->Scenes().ActiveSceneName() != "Main"; ++frame) Frames();
+  ASSERT_EQ(world_->Scenes().ActiveSceneName(), "Main");
+}
+
 void GameTest::Load(const std::string& scene) {
   ASSERT_TRUE(world_->Scenes().LoadScene(scene));
   world_->Step();

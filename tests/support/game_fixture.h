@@ -26,6 +26,11 @@ class GameTest : public ::testing::Test {
 
   // Loads the start scene and runs its first frame.
   void Boot();
+  // The profile of a player who has been through the first-run form ("Tester", US, English):
+  // the start scene then goes straight on to the garage.
+  void RegisterPlayer();
+  // Steps until the garage scene "Main" is active.
+  void WaitForMain();
   // The app is killed and started again on the same data folder.
   void Restart(bool quitFirst);
 

@@ -16,13 +16,10 @@ class AdsTest : public GameTest {
   // client starts 3 s later.
   void EnterGarage(int memoryMB = 4096) {
     world().Device().systemMemoryMB = memoryMB;
-    storage().Prefs().SetString("username", "Tester");
-    storage().Prefs().SetString("country", "US");
-    storage().Prefs().SetString("language", "EN");
+    RegisterPlayer();
     Boot();
     // Behind the loading curtain: the garage's first frame has just run.
-    for (int frame = 0; frame < 600 && world().Scenes().ActiveSceneName() != "Main"; ++frame) Frames();
-    ASSERT_EQ(world().Scenes().ActiveSceneName(), "Main");
+    WaitForMain();
   }
   // In the garage with the client started and its first ads loaded.
   void StartAds(int memoryMB = 4096) {

@@ -199,9 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FullScreenTest, TheCooldownCountsSixtySecondsFromTheClose) {
   // Quarter-second frames keep every time exact, so "exactly 60 s" is exactly that.
-  storage().Prefs().SetString("username", "Tester");
-  storage().Prefs().SetString("country", "US");
-  storage().Prefs().SetString("language", "EN");
+  RegisterPlayer();
   ASSERT_TRUE(world().Scenes().LoadScene("Start"));
   const auto step = [this](double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 4); ++i) world().Step(0.25);

@@ -81,12 +81,9 @@ class DevToolsTest : public testing_support::GameTest {
  protected:
   void Start(bool development) {
     world().Device().developmentBuild = development;
-    storage().Prefs().SetString("username", "Tester");
-    storage().Prefs().SetString("country", "US");
-    storage().Prefs().SetString("language", "EN");
+    RegisterPlayer();
     Boot();
-    for (int frame = 0; frame < 600 && world().Scenes().ActiveSceneName() != "Main"; ++frame) Frames();
-    ASSERT_EQ(world().Scenes().ActiveSceneName(), "Main");
+    WaitForMain();
   }
 };
 

@@ -21,9 +21,7 @@ class StorePromptsTest : public testing_support::GameTest {
   void Start(const AppStoreAnswers& answers = {}) {
     Store().SetAnswers(answers);
     services::WebAddresses::Of(world()).storeUrl = "https://store.test";
-    storage().Prefs().SetString("username", "Tester");
-    storage().Prefs().SetString("country", "US");
-    storage().Prefs().SetString("language", "EN");
+    RegisterPlayer();
     Boot();
   }
   services::LocalAppStore& Store() { return services::LocalAppStore::Of(world()); }

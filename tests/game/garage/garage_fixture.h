@@ -35,15 +35,12 @@ class GarageTest : public GameTest {
   }
 
   void EnterGarage() {
-    storage().Prefs().SetString("username", "Tester");
-    storage().Prefs().SetString("country", "US");
-    storage().Prefs().SetString("language", "EN");
+    RegisterPlayer();
     Boot();
     WaitForGarage();
   }
   void WaitForGarage() {
-    for (int frame = 0; frame < 600 && world().Scenes().ActiveSceneName() != "Main"; ++frame) Frames();
-    ASSERT_EQ(world().Scenes().ActiveSceneName(), "Main");
+    WaitForMain();
     Frames(2);
   }
 
