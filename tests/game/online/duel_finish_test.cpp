@@ -121,6 +121,77 @@ TEST_F(DuelFinishTest, WhatBobSendsInTheMastersPlaceOrForAnotherCountsForNobody)
   EXPECT_EQ(Panel(2), "none") << "Bob has not crossed";
 }
 
+TEST_F(DuelFinishTest, AFinishOfACarThatNeverDroveCountsForNobodyAndTheRealFinisherWins) {
+  Prefs(1).SetInt("Cups", 5);
+  Prefs(2).SetInt("Cups", 5);
+  const int annMoney = Money(1);
+  const int bobMoney = Money(2);
+  // Bob stands at the start and claims to have finished the moment the race began.
+  Raise(2, DuelFinishManager::EV_FINISH, RoomTable{{"actor", Actor(2)}, {"ts", *Race(1).StartServerTs()}});
+  Frames(30);
+  Cross(1);
+  Seconds(6);
+
+  EXPECT_EQ(Panel(1), "win");
+  EXPECT_EQ(Pref(1, "Cups"), 6);
+  EXPECT_EQ(Money(1), annMoney + 300);
+  EXPECT_EQ(RoomProperty(1, "winnerActor"), std::to_string(Actor(1)));
+  EXPECT_EQ(Panel(2), "none");
+  EXPECT_EQ(Pref(2, "Cups"), 5);
+  EXPECT_EQ(Money(2), bobMoney);
+  for (int player = 1; player <= 2; ++player) {
+    EXPECT_TRUE(Logged(player, "[DuelFinish] EV_FINISH: the car of actor " + std::to_string(Actor(2)) +
+                                   " never came to the finish line: dropped"));
+    EXPECT_FALSE(Logged(player, "[DuelFinish] Local record first finisher actor=" + std::to_string(Actor(2))));
+  }
+}
+
+struct LateCar {
+  const char* name;
+  double afterSeconds;  // from the finish to the car's arrival
+  float metresPastLine;
+  bool counted;
+};
+
+class DuelLateCarTest : public DuelFinishTest, public testing::WithParamInterface<LateCar> {};
+
+TEST_P(DuelLateCarTest, AFinishCountsOnceItsCarIsSeenAtTheLineWithinFiveSeconds) {
+  const LateCar& late = GetParam();
+  Raise(2, DuelFinishManager::EV_FINISH, RoomTable{{"actor", Actor(2)}, {"ts", Now()}});
+  Seconds(late.afterSeconds);
+  PutAtLine(2, late.metresPastLine);
+  Seconds(5);
+  Cross(1);
+  Seconds(1.5);
+
+  const int winner = late.counted ? 2 : 1;
+  EXPECT_EQ(RoomProperty(1, "winnerActor"), std::to_string(Actor(winner)));
+  EXPECT_EQ(Panel(1), late.counted ? "lose" : "win");
+  EXPECT_EQ(Pref(winner, "Cups"), 1);
+  EXPECT_EQ(Logged(1, "never came to the finish line: dropped"), !late.counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, DuelLateCarTest,
+                         testing::Values(LateCar{"TenMetresShortAfterOneSecond", 1, -10, true},
+                                         LateCar{"PastTheLineAfterFourSeconds", 4, 30, true},
+                                         LateCar{"TwentyFiveMetresShort", 1, -25, false},
+                                         LateCar{"AfterSixSeconds", 6, -10, false}),
+                         [](const testing::TestParamInfo<LateCar>& param) { return std::string(param.param.name); });
+
+TEST_F(DuelFinishTest, TheMastersOwnFinishNeedsItsOwnCarAtTheLine) {
+  Raise(1, DuelFinishManager::EV_FINISH, RoomTable{{"actor", Actor(1)}, {"ts", Now()}});
+  Seconds(5.5);
+  EXPECT_TRUE(Logged(1, "[DuelFinish] EV_FINISH: the car of actor " + std::to_string(Actor(1)) +
+                            " never came to the finish line: dropped"));
+  EXPECT_EQ(Finish(1).WinnerActorDecided(), -1);
+  Cross(2);
+  Seconds(1.5);
+  EXPECT_EQ(Panel(2), "win");
+  Cross(1);
+  Frames(5);
+  EXPECT_EQ(Panel(1), "lose");
+}
+
 TEST_F(DuelFinishTest, MalformedFinishesAndResultsAreDroppedWithTheirWarnings) {
   struct Case {
     int sender;
@@ -149,6 +220,7 @@ TEST_F(DuelFinishTest, MalformedFinishesAndResultsAreDroppedWithTheirWarnings) {
   EXPECT_EQ(Finish(1).WinnerActorDecided(), -1);
 
   // The older array form counts like the table.
+  PutAtLine(2, -10);
   Raise(2, DuelFinishManager::EV_FINISH, RoomArray{Actor(2), Now()});
   Seconds(1.5);
   EXPECT_TRUE(Logged(1, "[DuelFinish] Local record first finisher actor=" + std::to_string(Actor(2))));

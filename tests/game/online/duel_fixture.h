@@ -60,14 +60,16 @@ class DuelTest : public online_testing::OnlineSceneTest {
   }
 
   // The player's own car put just past the start of the finish line; it crosses at the next step.
-  void Cross(int player) {
+  void Cross(int player) { PutAtLine(player, 0); }
+  // The player's own car put `metres` past the middle of the finish line (short of it below 0).
+  void PutAtLine(int player, float metres) {
     engine::vehicle::CarController* car = Car(player);
     ASSERT_NE(car, nullptr);
     auto* body = car->GetObject().GetComponent<engine::physics::Rigidbody>();
     ASSERT_NE(body, nullptr);
     const glm::vec3 at = car->GetTransform().Position();
     const glm::vec3 line = Finish(player).GetObject().GetTransform().Position();
-    In(player, [&] { body->SetPosition({at.x, at.y, line.z}); });
+    In(player, [&] { body->SetPosition({at.x, at.y, line.z + metres}); });
   }
 
   int Money(int player) {

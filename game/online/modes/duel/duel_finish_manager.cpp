@@ -82,12 +82,16 @@ void DuelFinishManager::OnEnable() {
   _rewardGranted = false;
   _exitPenalized = false;
   _finishes.clear();
-  _firstHeardTs.reset();
+  _firstCountedTs.reset();
+  _lineWatch.Reset();
   _decided = false;
   Prefs().SetInt(FINISHED_FLAG, 0);
 }
 
-void DuelFinishManager::OnUpdate() { TryDecide(false); }
+void DuelFinishManager::OnUpdate() {
+  ReviewFinishes();
+  TryDecide(false);
+}
 
 // ---- Crossing ------------------------------------------------------------------------------------
 
@@ -199,29 +203,57 @@ void DuelFinishManager::OnFinishEvent(const services::RoomValue& content, int se
     engine::LogInfo(fmt::format("{} EV_FINISH: actor {} finished already; kept its first", kTag, actor));
     return;
   }
-  _finishes.push_back({actor, ts});
-  if (!_firstHeardTs) _firstHeardTs = now;
-
-  if (_firstFinisherActor == -1 || services::TimestampDifference(ts, _firstFinisherTs) < 0) {
-    _firstFinisherActor = actor;
-    _firstFinisherTs = ts;
-    engine::LogInfo(fmt::format("{} Local record first finisher actor={} ts={}", kTag, actor, ts));
-    engine::LogInfo(fmt::format("{} IsMaster={} willDecide={}", kTag, YesNo(IsMaster()),
-                                YesNo(IsMaster() && !_decided && _winnerActorDecided == -1)));
-  }
+  _finishes.push_back({actor, ts, now});
+  ReviewFinishes();
   TryDecide(false);
 }
 
+// A phone's word alone is no finish: its car must be at the line as this phone sees it.
+void DuelFinishManager::ReviewFinishes() {
+  if (finishCol) _lineWatch.Look(*finishCol, Client());
+  const std::int32_t now = ServerNow();
+  for (Finish& finish : _finishes) {
+    if (finish.standing != Finish::Standing::WaitingForCar) continue;
+    if (_lineWatch.Saw(finish.actor)) {
+      CountFinish(finish);
+    } else if (services::TimestampDifference(now, finish.heardTs) >= CarArrivalWaitMs) {
+      finish.standing = Finish::Standing::Dropped;
+      engine::LogWarning(fmt::format("{} EV_FINISH: the car of actor {} never came to the finish line: dropped", kTag,
+                                     finish.actor));
+    }
+  }
+}
+
+void DuelFinishManager::CountFinish(Finish& finish) {
+  finish.standing = Finish::Standing::Counted;
+  if (!_firstCountedTs) _firstCountedTs = ServerNow();
+  if (_firstFinisherActor == -1 || services::TimestampDifference(finish.ts, _firstFinisherTs) < 0) {
+    _firstFinisherActor = finish.actor;
+    _firstFinisherTs = finish.ts;
+    engine::LogInfo(fmt::format("{} Local record first finisher actor={} ts={}", kTag, finish.actor, finish.ts));
+    engine::LogInfo(fmt::format("{} IsMaster={} willDecide={}", kTag, YesNo(IsMaster()),
+                                YesNo(IsMaster() && !_decided && _winnerActorDecided == -1)));
+  }
+}
+
 void DuelFinishManager::TryDecide(bool now) {
-  if (_decided || _winnerActorDecided != -1 || _finishes.empty() || !IsMaster()) return;
-  const bool due = now || _finishes.size() >= 2 || Client().PlayerCount() < 2 ||
-                   (_firstHeardTs && services::TimestampDifference(ServerNow(), *_firstHeardTs) >= DecisionWaitMs);
+  if (_decided || _winnerActorDecided != -1 || !IsMaster()) return;
+  // A finish still waiting for its car may yet be the earliest.
+  const auto standing = [this](Finish::Standing wanted) {
+    return std::count_if(_finishes.begin(), _finishes.end(), [wanted](const Finish& f) { return f.standing == wanted; });
+  };
+  const auto counted = standing(Finish::Standing::Counted);
+  if (counted == 0 || standing(Finish::Standing::WaitingForCar) > 0) return;
+  const bool due = now || counted >= 2 || Client().PlayerCount() < 2 ||
+                   (_firstCountedTs && services::TimestampDifference(ServerNow(), *_firstCountedTs) >= DecisionWaitMs);
   if (!due) return;
   // The smallest time in the clock's own order; of equal ones the first heard stays.
-  Finish best = _finishes.front();
+  const Finish* earliest = nullptr;
   for (const Finish& finish : _finishes) {
-    if (services::TimestampDifference(finish.ts, best.ts) < 0) best = finish;
+    if (finish.standing != Finish::Standing::Counted) continue;
+    if (earliest == nullptr || services::TimestampDifference(finish.ts, earliest->ts) < 0) earliest = &finish;
   }
+  const Finish best = *earliest;
   _decided = true;
   services::RoomTable properties = Client().RoomProperties();
   properties["winnerActor"] = best.actor;

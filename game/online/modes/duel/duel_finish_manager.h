@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "game/online/modes/duel/finish_line_watch.h"
 #include "services/realtime/room_callbacks.h"
 
 namespace engine {
@@ -21,10 +22,12 @@ class DuelRaceManager;
 class PauseCanvas;
 
 // The duel's finish line and result. Each client watches only its own car cross, stops it and
-// tells the room when on the server clock; the master decides once, for the smallest time (a tie
-// goes to the finish it heard first), when both finishes are in, when the other player has gone,
-// or a second after the first finish, stores the winner in the room and announces it. Every
-// client shows the win or the lose panel and pays the result once.
+// tells the room when on the server clock. A finish heard counts only once the sender's car has
+// been seen at the line, and is dropped when the car is not there within five seconds. The master
+// decides once, for the smallest time of the counted finishes (a tie goes to the finish it heard
+// first), when none is still waiting for its car and both are in, the other player has gone, or a
+// second has passed since the first counted; it stores the winner in the room and announces it.
+// Every client shows the win or the lose panel and pays the result once.
 // States per duel: racing → crossed (own car over the line: a known result shows at once, the
 // master shows an early win, a non-master waits) → decided (a panel; later notices and crossings
 // change nothing) → left (`Exit`, through the pause panel).
@@ -40,6 +43,8 @@ class DuelFinishManager : public services::RoomCallbacks {
   static constexpr int WinXP = 100;
   // Server milliseconds the master waits after the first finish for an earlier one.
   static constexpr int DecisionWaitMs = 1000;
+  // Server milliseconds a heard finish waits for its car to show up at the line.
+  static constexpr int CarArrivalWaitMs = 5000;
 
   // Set with the scene.
   engine::Ref<engine::Object> finishPanelWin;
@@ -76,8 +81,11 @@ class DuelFinishManager : public services::RoomCallbacks {
 
  private:
   struct Finish {
+    enum class Standing { WaitingForCar, Counted, Dropped };
     int actor = -1;
     std::int32_t ts = 0;
+    std::int32_t heardTs = 0;
+    Standing standing = Standing::WaitingForCar;
   };
 
   [[nodiscard]] services::RoomClient& Client() const;
@@ -86,6 +94,9 @@ class DuelFinishManager : public services::RoomCallbacks {
   [[nodiscard]] bool IsMaster() const;
 
   void OnFinishEvent(const services::RoomValue& content, int sender);
+  // Counts the finishes whose cars have come to the line, drops those whose time ran out.
+  void ReviewFinishes();
+  void CountFinish(Finish& finish);
   void OnResultEvent(const services::RoomValue& content, int sender);
   // The master's one decision, once it is due (or at once with `now`).
   void TryDecide(bool now);
@@ -102,9 +113,10 @@ class DuelFinishManager : public services::RoomCallbacks {
   bool _rewardGranted = false;
   bool _volgaRewardGiven = false;
   bool _exitPenalized = false;
-  // Every accepted finish, one per actor, in the order heard; with when the first was heard.
+  // Every finish heard, one per actor, in the order heard; with when the first was counted.
   std::vector<Finish> _finishes;
-  std::optional<std::int32_t> _firstHeardTs;
+  std::optional<std::int32_t> _firstCountedTs;
+  FinishLineWatch _lineWatch;
   bool _decided = false;
 };
 
