@@ -248,7 +248,8 @@ std::string Console::Help() {
          "  drive THROTTLE STEER SECONDS\n"
          "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
          "                           while time passes for every player; says the speed after\n"
-         "                           (refused while the scene keeps the pedals off, as in a countdown)\n"
+         "                           (refused while the scene keeps the pedals off, as in a countdown,\n"
+         "                           or the car takes no driver, as when stopped past the duel's finish)\n"
          "  wait SECONDS             let time pass for every player\n"
          "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
          "  scene [NAME]             the active scene, or load another (OfflineMode: a car to drive)\n"
@@ -397,11 +398,11 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     engine::vehicle::CarController* car = engine::vehicle::VehicleManager::ActivePlayerVehicle();
     if (car == nullptr) return Refuse("no car to drive");
     // The command stands in for the on-screen pedals: while a scene keeps them off (a countdown),
-    // the player has no way to drive.
+    // or the car takes no driver (stopped past the duel's finish), the player has no way to drive.
     const auto pedals = world.FindObjectsOfType<engine::vehicle::TouchInput>(true);
-    if (!pedals.empty() && std::none_of(pedals.begin(), pedals.end(), [](const auto* touch) { return touch->IsActiveAndEnabled(); })) {
-      return Refuse("the driving controls are off");
-    }
+    const bool pedalsOff = !pedals.empty() && std::none_of(pedals.begin(), pedals.end(),
+                                                           [](const auto* touch) { return touch->IsActiveAndEnabled(); });
+    if (pedalsOff || !car->TakesPlayerInput()) return Refuse("the driving controls are off");
     if (!engine::vehicle::Drive(*car, static_cast<float>(*throttle), static_cast<float>(*steer), *seconds)) {
       return Refuse("the car refused the drive");
     }

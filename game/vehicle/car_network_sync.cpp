@@ -289,8 +289,13 @@ void CarNetworkSync::OnFixedUpdate() {
   if (view == nullptr || !services::RoomClient::Of(GetWorld()).IsConnectedAndReady()) return;
   isMine = view->IsMine();
   engine::vehicle::CarController& car = *_controller;
-  car.SetExternalController(!isMine);
-  car.SetCanControl(isMine);
+  // Handed over only when the owner changes, not every step: what switched the own car's control
+  // off meanwhile (the stop past the duel's finish) must stay.
+  if (_controlsHandedToOwner != isMine) {
+    car.SetExternalController(!isMine);
+    car.SetCanControl(isMine);
+    _controlsHandedToOwner = isMine;
+  }
   if (isMine || !_hasTick) return;
 
   const double dt = GetWorld().GetClock().DeltaTime();

@@ -84,6 +84,8 @@ class CarNetworkSync : public services::RoomCallbacks, public services::StreamOb
   engine::Ref<engine::vehicle::CarController> _controller;
   engine::Ref<engine::physics::Rigidbody> _body;
   bool isMine = false;
+  // Whose the controls were last handed to: the owner's (true) or the stream's.
+  std::optional<bool> _controlsHandedToOwner;
   CarStreamTick received_;
   double updateTime = 0;
   bool _hasTick = false;

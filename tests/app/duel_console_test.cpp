@@ -3,9 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "app/console.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/vehicle/car_controller.h"
+#include "engine/vehicle/vehicle_manager.h"
 #include "support/console_fixture.h"
 
 namespace {
@@ -67,6 +71,10 @@ class DuelConsoleTest : public testing_support::ConsoleFixture {
       if (entry.text.find(text) != std::string::npos) frame = entry.frame;
     }
     return frame;
+  }
+  glm::vec3 CarPosition(int player) {
+    const auto* car = engine::vehicle::VehicleManager::ActivePlayerVehicle(console_->WorldOf(player));
+    return car != nullptr ? car->GetTransform().Position() : glm::vec3(-1e6F);
   }
   static bool Has(const std::string& shown, const std::string& line) { return shown.find(line) != std::string::npos; }
   // Both out of the result panels and back in the garage.
@@ -142,6 +150,20 @@ TEST_F(DuelConsoleTest, ThreeQuickDuelsAWinAndALossEachAndAnAbort) {
   EXPECT_EQ(Scene(1), "DuelMode\n");
   Do("wait 2");
   EXPECT_EQ(Scene(1), "Main\n");
+}
+
+TEST_F(DuelConsoleTest, PastTheLineNeitherTheGasNorDriveMovesTheStoppedCar) {
+  ToTheGarage();
+  MeetInADuel();
+  Do("wait 5");
+  for (int player : {1, 2}) {
+    Do("player " + std::to_string(player));
+    EXPECT_TRUE(Do("drive 1 0 25").starts_with("speed 0.0 km/h")) << player;
+    const glm::vec3 stopped = CarPosition(player);
+    EXPECT_EQ(Do("hold DriveCanvas/Controls/Gas 5"), "ok\n") << player;
+    EXPECT_EQ(Do("drive 1 0 5"), "refused: the driving controls are off\n") << player;
+    EXPECT_LT(glm::distance(CarPosition(player), stopped), 0.5F) << player;
+  }
 }
 
 }  // namespace

@@ -352,6 +352,20 @@ TEST_F(DuelFinishTest, ALossAtNoCupsStaysAtNoneAndTheRatingGoesToTheLeaderboard)
   EXPECT_TRUE(Logged(1, "PF rating_cups: not logged in, skip post"));
 }
 
+TEST_F(DuelFinishTest, AfterTheFinishStopTheGasDrivesNeitherCarOn) {
+  Cross(1);
+  Seconds(1.5);
+  Cross(2);
+  Seconds(4);
+  for (int player = 1; player <= 2; ++player) {
+    const glm::vec3 stopped = CarPosition(player);
+    engine::ui::UiDriver driver(World(player), [this](double seconds) { Seconds(seconds); });
+    ASSERT_TRUE(driver.Hold("DriveCanvas/Controls/Gas", 5).ok) << player;
+    EXPECT_LT(glm::distance(CarPosition(player), stopped), 0.5F) << player;
+    EXPECT_FALSE(Car(player)->CanControl()) << player;
+  }
+}
+
 class DuelVolgaTest : public duel_testing::DuelTest {};
 
 TEST_F(DuelVolgaTest, AWinInTheVolgaCountsForTheQuestOnlyOnceDecided) {
