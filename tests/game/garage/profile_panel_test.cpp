@@ -86,11 +86,14 @@ TEST_F(ProfilePanelTest, RenamesOnceAndTheRenameSurvivesAKill) {
 TEST_F(ProfilePanelTest, ABlankNameChangesNothingAndClosingDropsAnUnconfirmedEdit) {
   Enter();
   ASSERT_TRUE(Click(kOpen).ok);
-  ASSERT_TRUE(Type("   ").ok);
-  ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
-  EXPECT_TRUE(Shown(kPanel));
-  EXPECT_EQ(storage().Prefs().GetString("username"), "Tester");
-  EXPECT_FALSE(storage().Prefs().HasKey("usernameChange"));
+  // Spaces of every kind, line and paragraph breaks and the control characters that act as spaces.
+  for (const char* blank : {"   ", "\u00A0\u00A0", "\u3000", "\u2003\u202F", "\t\r\n", "\u2028\u2029", "\u0085"}) {
+    Profile()._inputFiled->SetText(blank);
+    ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
+    EXPECT_TRUE(Shown(kPanel)) << blank;
+    EXPECT_EQ(storage().Prefs().GetString("username"), "Tester") << blank;
+    EXPECT_FALSE(storage().Prefs().HasKey("usernameChange")) << blank;
+  }
 
   ASSERT_TRUE(Type("Unsure").ok);
   ASSERT_TRUE(Click(std::string(kPanel) + "/CloseButton").ok);
