@@ -103,6 +103,16 @@ TEST_F(ProfilePanelTest, ABlankNameChangesNothingAndClosingDropsAnUnconfirmedEdi
   EXPECT_TRUE(Type("Later").ok) << "no rename yet: the field stays open";
 }
 
+TEST_F(ProfilePanelTest, TheNameFieldTakesTwelveCharactersOfAnyScript) {
+  Enter();
+  ASSERT_TRUE(Click(kOpen).ok);
+  ASSERT_TRUE(Type("АлександрВеликийЦарь").ok);  // 20 letters, 40 bytes
+  EXPECT_EQ(Field(), "АлександрВел");
+  ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
+  EXPECT_EQ(storage().Prefs().GetString("username"), "АлександрВел");
+  EXPECT_EQ(storage().Prefs().GetString("PlayerName"), "АлександрВел") << "and so does the account's name";
+}
+
 TEST_F(ProfilePanelTest, TheRatingButtonShowsTheLeaderboardPanel) {
   Enter();
   EXPECT_FALSE(Shown("LeaderboardCanvas/LeaderboardPanel"));
