@@ -53,6 +53,8 @@ void BuildProfilePanel(engine::World& world) {
 
   if (auto* account = world.FindObjectOfType<game::AccountManager>(true)) {
     profile._accountManager = *account;
+    // The account shows its names in the profile's field and limits what can be typed there.
+    account->inputName = profile._inputFiled;
     profile._leaderBoard = account->leaderboardPanel;
     profile._ratingButton = account->leaderboardBtn;
     if (profile._ratingButton) {

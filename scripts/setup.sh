@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   nlohmann-json3-dev libfmt-dev libglm-dev libbullet-dev
   libcurl4-openssl-dev libcpp-httplib-dev libsodium-dev libsqlite3-dev
-  libcli11-dev libpng-dev
+  libcli11-dev libpng-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   "$@"
 )

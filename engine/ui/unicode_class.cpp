@@ -1,6 +1,11 @@
 #include "engine/ui/unicode_class.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "engine/ui/utf8.h"
@@ -65,5 +70,16 @@ bool IsLetter(char32_t codePoint) {
 bool IsDigit(char32_t codePoint) { return InRanges(kDigits, codePoint) || (codePoint >= 0x0966 && codePoint <= 0x096F); }
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
+
+bool IsBlank(std::string_view text) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  const auto length = static_cast<std::int32_t>(text.size());
+  for (std::int32_t at = 0; at < length;) {
+    UChar32 codePoint = 0;
+    U8_NEXT(text.data(), at, length, codePoint);
+    if (codePoint < 0 || !u_isUWhiteSpace(codePoint)) return false;
+  }
+  return true;
+}
 
 }  // namespace engine::ui

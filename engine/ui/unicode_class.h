@@ -15,5 +15,9 @@ namespace engine::ui {
 [[nodiscard]] bool IsDigit(char32_t codePoint);
 // C0 and C1 controls and DEL.
 [[nodiscard]] bool IsControl(char32_t codePoint);
+// Empty, or nothing but Unicode white space: the space, line and paragraph separators of every
+// script (no-break and ideographic spaces among them) and the tab, line-feed kind of controls. A byte
+// that starts no well-formed sequence is not white space.
+[[nodiscard]] bool IsBlank(std::string_view text);
 
 }  // namespace engine::ui

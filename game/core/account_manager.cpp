@@ -41,6 +41,10 @@ services::ProtectedStore& Protected() { return services::Storage::Current().Prot
 
 void Flush() { services::Storage::Current().Flush(); }
 
+services::BackendClient* ClientOf(engine::World& world) {
+  return services::BackendClient::IsInstalled(world) ? &services::BackendClient::Of(world) : nullptr;
+}
+
 // Ids and passwords are secrets of the install: drawn from the system's secure random, as the
 // seeded generator would give every install the same account.
 std::string SecureRandomText() {
@@ -51,14 +55,29 @@ std::string SecureRandomText() {
   return text;
 }
 
+// The country of the player's first backend location, stored once it is known.
+void FetchCountryCode(engine::World& world, const std::string& playerId) {
+  services::BackendClient* client = ClientOf(world);
+  if (client == nullptr) return;
+  client->GetProfile(playerId, {{},
+                                [world = &world](const services::PlayerProfile& profile) {
+                                  if (profile.locations.empty() ||
+                                      AccountManager::FlagCode(profile.locations.front().countryCode) == "0") {
+                                    engine::LogInfo("Country code not available");
+                                    return;
+                                  }
+                                  const std::string& code = profile.locations.front().countryCode;
+                                  engine::LogInfo("The player's country is: " + code);
+                                  services::Storage::Of(*world).Prefs().SetString(kCountryCode, code);
+                                },
+                                [](const services::BackendError& error) { engine::LogError(error.Report()); }});
+}
+
 }  // namespace
 
 bool AccountManager::CanRegisterAndLogin() { return Prefs().HasKey(kCups); }
 
-services::BackendClient* AccountManager::Client() const {
-  engine::World& world = GetWorld();
-  return services::BackendClient::IsInstalled(world) ? &services::BackendClient::Of(world) : nullptr;
-}
+services::BackendClient* AccountManager::Client() const { return ClientOf(GetWorld()); }
 
 bool AccountManager::LoggedIn() const {
   const services::BackendClient* client = Client();
@@ -128,6 +147,13 @@ void AccountManager::ValidateNewAccountCreation() {
     engine::LogInfo("PF: skip sign-up — no 'Cups' key yet");
     return;
   }
+  // A second account for the install would orphan the first one's answer.
+  SignUpInFlight& inFlight = signUpInFlight.Get(GetWorld());
+  if (inFlight.asked) {
+    engine::LogInfo("PF: sign-up already on its way — waiting for its answer");
+    inFlight.waiting = engine::Ref<AccountManager>(this);
+    return;
+  }
   GeneratePlayerName();
   GeneratePlayerID();
   ContinueSignUp();
@@ -148,45 +174,55 @@ void AccountManager::ContinueSignUp() {
   if (client == nullptr) return;
   const std::string email = playerID + "@" + AccountEmailDomain;
   const std::string password = SecureRandomText();
-  client->Register(
-      email, password,
-      Answer<services::RegisterResult>(
-          [this, email, password](const services::RegisterResult& result) {
-            engine::LogInfo("PF: signed up, player id " + result.playerId);
-            Protected().SetString(kEmail, email);
-            Protected().SetString(kPassword, password);
-            Prefs().SetInt(kRegistered, 1);
-            Prefs().SetString(kId, result.playerId);
-            Flush();
-            services::BackendClient* signedUp = Client();
-            if (signedUp == nullptr) return;
-            const std::string nickname = Prefs().GetString(kUsername);
-            signedUp->SetDisplayName(
-                nickname, Answer<services::DisplayNameResult>(
-                              [](const services::DisplayNameResult&) {
-                                engine::LogInfo("Title Display name updated successfully");
-                              },
-                              [](const services::BackendError& error) {
-                                engine::LogError(std::string("Title Display name updated error") +
-                                                 services::ToString(error.code));
-                              }));
-            signedUp->SetUserData(
-                {{kNameData, nickname}}, services::UserDataPermission::Public,
-                Answer<services::BackendDone>(
-                    [this](const services::BackendDone&) {
-                      engine::LogInfo("Data updated successfull ");
-                      Prefs().SetInt(kRegistered, 1);
-                      ShowNameInField(kUsername);
-                    },
-                    [](const services::BackendError& error) {
-                      engine::LogError("Data updated error " + error.message);
-                    }));
-            // Registering logged the client in: the visit goes on as after a login.
-            if (!Prefs().HasKey(kCountryCode)) GetCountryCode(result.playerId);
-            AfterLoginSteps(true);
-            EnsureLoggedIn();
-          },
-          [](const services::BackendError& error) { engine::LogError("PF: sign-up failed: " + error.Report()); }));
+  engine::World* world = &GetWorld();
+  signUpInFlight.Get(*world) = {true, engine::Ref<AccountManager>(this)};
+  // No owner: the answer counts even when the player has left the garage by then.
+  client->Register(email, password,
+                   services::BackendAnswer<services::RegisterResult>{
+                       {},
+                       [world, email, password](const services::RegisterResult& result) {
+                         OnSignedUp(*world, result.playerId, email, password);
+                       },
+                       [world](const services::BackendError& error) {
+                         signUpInFlight.Get(*world) = {};
+                         engine::LogError("PF: sign-up failed: " + error.Report());
+                       }});
+}
+
+void AccountManager::OnSignedUp(engine::World& world, const std::string& playerId, const std::string& email,
+                                const std::string& password) {
+  const engine::Ref<AccountManager> garage = signUpInFlight.Get(world).waiting;
+  signUpInFlight.Get(world) = {};
+  engine::LogInfo("PF: signed up, player id " + playerId);
+  services::Storage& storage = services::Storage::Of(world);
+  storage.Protected().SetString(kEmail, email);
+  storage.Protected().SetString(kPassword, password);
+  storage.Prefs().SetInt(kRegistered, 1);
+  storage.Prefs().SetString(kId, playerId);
+  storage.Flush();
+  services::BackendClient* client = ClientOf(world);
+  if (client == nullptr) return;
+  const std::string nickname = storage.Prefs().GetString(kUsername);
+  client->SetDisplayName(
+      nickname, {{},
+                 [](const services::DisplayNameResult&) { engine::LogInfo("Title Display name updated successfully"); },
+                 [](const services::BackendError& error) {
+                   engine::LogError(std::string("Title Display name updated error") + services::ToString(error.code));
+                 }});
+  client->SetUserData({{kNameData, nickname}}, services::UserDataPermission::Public,
+                      {{},
+                       [world = &world, garage](const services::BackendDone&) {
+                         engine::LogInfo("Data updated successfull ");
+                         services::Storage::Of(*world).Prefs().SetInt(kRegistered, 1);
+                         if (garage) garage->ShowNameInField(kUsername);
+                       },
+                       [](const services::BackendError& error) { engine::LogError("Data updated error " + error.message); }});
+  // Registering logged the client in: the visit goes on as after a login.
+  if (!storage.Prefs().HasKey(kCountryCode)) FetchCountryCode(world, playerId);
+  if (garage) {
+    garage->AfterLoginSteps(true);
+    garage->EnsureLoggedIn();
+  }
 }
 
 // ---- Login -----------------------------------------------------------------------------------------
@@ -268,22 +304,7 @@ void AccountManager::LoginWithEmail(bool firstTime) {
                     }));
 }
 
-void AccountManager::GetCountryCode(const std::string& playerId) {
-  services::BackendClient* client = Client();
-  if (client == nullptr) return;
-  client->GetProfile(playerId, Answer<services::PlayerProfile>(
-                                   [](const services::PlayerProfile& profile) {
-                                     if (profile.locations.empty() ||
-                                         FlagCode(profile.locations.front().countryCode) == "0") {
-                                       engine::LogInfo("Country code not available");
-                                       return;
-                                     }
-                                     const std::string& code = profile.locations.front().countryCode;
-                                     engine::LogInfo("The player's country is: " + code);
-                                     Prefs().SetString(kCountryCode, code);
-                                   },
-                                   [](const services::BackendError& error) { engine::LogError(error.Report()); }));
-}
+void AccountManager::GetCountryCode(const std::string& playerId) { FetchCountryCode(GetWorld(), playerId); }
 
 void AccountManager::SendPlayerNameToAnalytics() {
   services::ProductAnalyticsClient::Current().ReportProfileAttribute("Player Name", Prefs().GetString(kPlayerName));

@@ -28,7 +28,9 @@ class UILeaderboardItem;
 // password; with it, the visit logs in once. Either way the display name follows the nickname,
 // the country is fetched once and the leaderboard button shows while logged in.
 // States per visit: idle → (sign-up →) login → logged in; a login refused as InvalidCredentials
-// signs the install up again, any other error waits for the next visit.
+// signs the install up again, any other error waits for the next visit. A sign-up belongs to the
+// install, not the visit: one at a time, and its answer is kept wherever the player is by then; the
+// garage open at that moment, if any, goes on from it.
 class AccountManager : public engine::Component {
  public:
   static constexpr const char* LeaderboardStatistic = "rating_cups";
@@ -75,6 +77,13 @@ class AccountManager : public engine::Component {
   void OnStart() override;
 
  private:
+  // The install's sign-up while its answer is on the way, and the garage to go on from it.
+  struct SignUpInFlight {
+    bool asked = false;
+    engine::Ref<AccountManager> waiting;
+  };
+  static inline const engine::WorldLocal<SignUpInFlight> signUpInFlight;
+
   [[nodiscard]] services::BackendClient* Client() const;
   [[nodiscard]] bool LoggedIn() const;
   void GeneratePlayerName();
@@ -82,6 +91,8 @@ class AccountManager : public engine::Component {
   // Older installs kept the credentials in the plain preferences; they move to the protected store.
   void MoveOldCredentials();
   void ShowNameInField(const std::string& preference);
+  static void OnSignedUp(engine::World& world, const std::string& playerId, const std::string& email,
+                         const std::string& password);
   void FillLeaderboard(const std::vector<services::LeaderboardEntry>& entries);
   template <class Result>
   services::BackendAnswer<Result> Answer(std::function<void(const Result&)> onSuccess,

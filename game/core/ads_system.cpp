@@ -8,6 +8,7 @@
 #include "game/core/save_system.h"
 #include "game/garage/car_selector_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating_add.h"
 #include "engine/core/world.h"
 #include "services/ads/ads_client.h"
 #include "services/ads/ads_config.h"
@@ -315,7 +316,7 @@ void AdsSystem::OnInterstitialFinished() {
   _isInterstitialShowed = false;
   _lastTimeShowingInter = Now();
   engine::LogInfo(fmt::format("Last interstitial time: {0:.2f}", _lastTimeShowingInter));
-  ++Data.InterWatchedCount;
+  Data.InterWatchedCount = engine::SaturatingAdd(Data.InterWatchedCount, 1);
 }
 
 engine::Routine AdsSystem::GrantRewardRoutine(std::function<void()> action) {
@@ -329,7 +330,7 @@ void AdsSystem::OnRewardedWatched(const std::function<void()>& action) {
   engine::LogInfo("OnRewardedWatched");
   if (action) {
     action();
-    ++Data.RVWatchedCount;
+    Data.RVWatchedCount = engine::SaturatingAdd(Data.RVWatchedCount, 1);
   }
   // A watched video also restarts the interstitial cooldown.
   _lastTimeShowingInter = Now();

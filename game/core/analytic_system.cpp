@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 
 #include "game/core/ads_system.h"
 #include "game/core/initializer.h"
 #include "game/core/player_prefs_manager.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating_add.h"
 #include "engine/core/world.h"
 #include "services/ads/ads_client.h"
 #include "services/analytics/analytics_clients.h"
@@ -43,9 +44,10 @@ services::EventAnalyticsClient& Events() { return services::EventAnalyticsClient
 // The amount's whole part added to a total that stays within int; a value that is not a number adds nothing.
 int AddWhole(int total, float amount) {
   if (std::isnan(amount)) return total;
-  const double sum = static_cast<double>(total) + std::trunc(static_cast<double>(amount));
-  return static_cast<int>(std::clamp(sum, static_cast<double>(std::numeric_limits<int>::min()),
-                                     static_cast<double>(std::numeric_limits<int>::max())));
+  // Past 2^62 either way the sum is at an end of int whatever the total, so the wide amount holds it.
+  constexpr double kWidest = 0x1p62;
+  const double whole = std::clamp(std::trunc(static_cast<double>(amount)), -kWidest, kWidest);
+  return engine::SaturatingAdd(total, static_cast<std::int64_t>(whole));
 }
 
 std::string AdNetwork() { return services::AdsClient::Current().NetworkName(); }
@@ -80,7 +82,7 @@ void AnalyticSystem::OnDisable() {
   AdsSystem::OnShowRewarded.Remove(this, &AnalyticSystem::OnShowRewarded);
   AdsSystem::OnShowBanner.Remove(this, &AnalyticSystem::OnShowBanner);
   StoreTotals();
-  PlayerPrefsManager::SaveInt(SessionCountKey, PlayerPrefsManager::GetInt(SessionCountKey, 0) + 1);
+  PlayerPrefsManager::SaveInt(SessionCountKey, engine::SaturatingAdd(PlayerPrefsManager::GetInt(SessionCountKey, 0), 1));
 }
 
 void AnalyticSystem::OnFocusChanged(bool hasFocus) {

@@ -13,6 +13,7 @@
 #include "game/core/global_game_constants.h"
 #include "game/core/sound_system.h"
 #include "engine/core/log.h"
+#include "engine/core/saturating_add.h"
 #include "game/garage/money_ui.h"
 #include "game/garage/shop_money_panel.h"
 #include "game/online/world/soft_currency_generator.h"
@@ -52,14 +53,11 @@ bool IAPSystem::Earn(int amount) {
         fmt::format("[Anti-Cheat] Попытка добавить отрицательное количество денег: {0}. Игнорируем.", amount));
     return false;
   }
-  // Compared against the room left, so the sum itself can never wrap.
-  int total = 0;
-  if (amount > MAX_MONEY - _data.Money) {
+  int total = engine::SaturatingAdd(_data.Money, amount);
+  if (total > MAX_MONEY) {
     engine::LogWarning(
         fmt::format("[Anti-Cheat] Попытка превысить максимальное количество денег. Ограничиваем до {0}.", MAX_MONEY));
     total = MAX_MONEY;
-  } else {
-    total = _data.Money + amount;
   }
   if (!StoreMoney(total)) {
     engine::LogWarning(fmt::format("[IAPSystem] {0} money not earned: the wallet could not be saved", amount));

@@ -11,6 +11,7 @@
 #include "game/core/secure_car_keys_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/saturating_add.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "services/storage/storage.h"
@@ -51,8 +52,7 @@ void XPManager::AddXP(int amount) {
     return;
   }
   const int xp = ReadXP();
-  // Against the room left, so the sum itself never wraps.
-  const int total = amount > MaxXP - xp ? MaxXP : xp + amount;
+  const int total = std::min(MaxXP, engine::SaturatingAdd(xp, amount));
   PlayerPrefsManager::SaveInt(XPKey, total);
   Prefs().Save();
   XPChanged.Raise();

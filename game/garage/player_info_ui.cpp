@@ -1,14 +1,12 @@
 #include "game/garage/player_info_ui.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/unicode_class.h"
 #include "game/core/account_manager.h"
 #include "game/core/button_feedback.h"
 #include "services/storage/storage.h"
@@ -18,10 +16,6 @@ namespace game {
 namespace {
 
 services::Preferences& Prefs(engine::World& world) { return services::Storage::Of(world).Prefs(); }
-
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ void PlayerInfoUI::ChangeName() {
   }
   if (!_inputFiled) return;
   const std::string text = _inputFiled->Text();
-  if (IsBlank(text)) return;
+  if (engine::ui::IsBlank(text)) return;
   prefs.SetString(UsernameKey, text);
   prefs.SetInt(UsernameChangeKey, 1);
   // Both together: a killed process neither loses the rename nor grants a second one.

@@ -64,19 +64,6 @@ std::string ListedCarName(const services::RoomInfo& room) {
   return car->IsString() ? car->String() : car->ToString();
 }
 
-bool RoomNameLess(std::string_view a, std::string_view b) {
-  const auto folded = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                                   [](char x, char y) { return engine::AsciiLower(x) < engine::AsciiLower(y); });
-  const auto foldedBack = std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
-                                                       [](char x, char y) { return engine::AsciiLower(x) < engine::AsciiLower(y); });
-  if (folded || foldedBack) return folded;
-  // The same letters: the first place where the case differs decides, lowercase first.
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return std::islower(static_cast<unsigned char>(a[i])) != 0;
-  }
-  return false;
-}
-
 bool IsFullOrClosedRefusal(int code, std::string_view message) {
   if (code == services::RoomError::kRoomClosed || code == services::RoomError::kRoomFull) return true;
   return ContainsIgnoringCase(message, "full") || ContainsIgnoringCase(message, "closed") ||

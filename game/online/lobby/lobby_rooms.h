@@ -25,9 +25,6 @@ enum class LobbyMode { City = 0, Duel = 1, King = 2 };
 [[nodiscard]] bool ShowInMode(const services::RoomInfo& room, LobbyMode mode);
 // The host's car a duel room lists; empty for every other room.
 [[nodiscard]] std::string ListedCarName(const services::RoomInfo& room);
-// Names in the order a person expects of a sorted list: case matters only to break a tie, and then
-// lowercase comes first.
-[[nodiscard]] bool RoomNameLess(std::string_view a, std::string_view b);
 
 // A join refused because the room is closed or full, by code or by the service's words: a
 // quick-duel search moves to the next shard on these.

@@ -14,6 +14,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/localization.h"
 #include "engine/ui/panel_group.h"
+#include "engine/ui/text_collator.h"
 #include "engine/ui/text_label.h"
 #include "game/core/button_feedback.h"
 #include "game/garage/choose_game_mode_panel.h"
@@ -188,8 +189,10 @@ void MPWindowLobby::RebuildList(bool sortByName) {
     if (ShowInMode(room, _lobbyMode)) shown.push_back(&room);
   }
   if (sortByName) {
-    std::stable_sort(shown.begin(), shown.end(),
-                     [](const services::RoomInfo* a, const services::RoomInfo* b) { return RoomNameLess(a->name, b->name); });
+    // The device's language now: it may have changed since the last list.
+    const engine::ui::TextCollator order(GetWorld().Device().language);
+    std::sort(shown.begin(), shown.end(),
+              [&order](const services::RoomInfo* a, const services::RoomInfo* b) { return order.Less(a->name, b->name); });
   }
   if (roomsHavent) roomsHavent->SetActive(shown.empty());
   if (!roomTemplate || !listContent) return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,19 @@ TEST_F(FullScreenTest, AWatchedVideoRestartsTheInterstitialCooldownAndAnEarlyClo
   Seconds(16);
   EXPECT_TRUE(Ads().IsReadyToShowInterstitial());
   EXPECT_EQ(Ads().Data.RVWatchedCount, 1);
+}
+
+TEST_F(FullScreenTest, TheWatchCountsStopAtTheTopOfTheirRange) {
+  StartAds();
+  constexpr int kMost = std::numeric_limits<int>::max();
+  Ads().Data.InterWatchedCount = kMost;
+  Ads().Data.RVWatchedCount = kMost;
+  Ads().TryToShowInterstitial(InterstitialPlacementTypes::Default_Interstitial);
+  Seconds(16);
+  Ads().TryToShowRewarded(RewardedPlacementTypes::Default_Rewarded, [] {});
+  Seconds(16);
+  EXPECT_EQ(Ads().Data.InterWatchedCount, kMost);
+  EXPECT_EQ(Ads().Data.RVWatchedCount, kMost);
 }
 
 TEST_F(FullScreenTest, TheTuningRecordIsWrittenBeforeEveryFullScreenAd) {

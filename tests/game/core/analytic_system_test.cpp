@@ -126,6 +126,19 @@ TEST_F(AnalyticsTest, SessionsCountDisablesAndTheTotalsSurviveAKillAfterTheAppLo
   EXPECT_EQ(Pref("SessionCount"), 2);
 }
 
+TEST_F(AnalyticsTest, TotalsAndSessionsStopAtTheTopOfTheirRange) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  Boot();
+  for (const char* key : {"SessionCount", "OverallPlaytime", "Earned"}) storage().Prefs().SetInt(key, kMost);
+  storage().Flush();
+  Restart(false);
+  Seconds(11);
+  System().OnEarnMoney(5);
+  world().Quit();
+  Restart(false);
+  for (const char* key : {"SessionCount", "OverallPlaytime", "Earned"}) EXPECT_EQ(Pref(key), kMost) << key;
+}
+
 TEST_F(AnalyticsTest, TheWalletReportsEarnedAndSpentMoney) {
   Boot();
   Seconds(1);

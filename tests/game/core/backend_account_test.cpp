@@ -134,6 +134,30 @@ TEST_F(AccountTest, CupsSignUpOnceThenEveryVisitLogsIn) {
   EXPECT_EQ(backend().Accounts().size(), 1U);
 }
 
+TEST_F(AccountTest, OneSignUpAtATimeAndItsAnswerServesTheGarageOpenWhenItComes) {
+  ToGarage();
+  Prefs().SetInt("Cups", 3);
+  // A failed sign-up leaves the way open for the next visit's.
+  backendClient().Settings().failures[BackendOperation::Register] = BackendErrorCode::ServiceUnavailable;
+  Load("Main");
+  Seconds(0.5);
+  backendClient().Settings().failures.clear();
+  backendClient().Settings().answerDelay = 5;
+  Load("Main");
+  Seconds(1);
+  EXPECT_EQ(CountAsked(BackendOperation::Register), 2);
+  // Back in the garage while the answer is on the way: no second account is asked for.
+  Load("Main");
+  Seconds(1);
+  EXPECT_EQ(CountAsked(BackendOperation::Register), 2);
+  EXPECT_EQ(LogCount("PF: sign-up already on its way — waiting for its answer"), 1U);
+  EXPECT_FALSE(ButtonShown());
+  Seconds(3.5);
+  EXPECT_EQ(Prefs().GetInt("Registered"), 1);
+  EXPECT_TRUE(ButtonShown()) << "the garage open now goes on from the answer";
+  EXPECT_EQ(backend().Accounts().size(), 1U);
+}
+
 struct LoginFailure {
   BackendErrorCode error;
   bool signsUpAgain;

@@ -86,11 +86,14 @@ TEST_F(ProfilePanelTest, RenamesOnceAndTheRenameSurvivesAKill) {
 TEST_F(ProfilePanelTest, ABlankNameChangesNothingAndClosingDropsAnUnconfirmedEdit) {
   Enter();
   ASSERT_TRUE(Click(kOpen).ok);
-  ASSERT_TRUE(Type("   ").ok);
-  ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
-  EXPECT_TRUE(Shown(kPanel));
-  EXPECT_EQ(storage().Prefs().GetString("username"), "Tester");
-  EXPECT_FALSE(storage().Prefs().HasKey("usernameChange"));
+  // Spaces of every kind, line and paragraph breaks and the control characters that act as spaces.
+  for (const char* blank : {"   ", "\u00A0\u00A0", "\u3000", "\u2003\u202F", "\t\r\n", "\u2028\u2029", "\u0085"}) {
+    Profile()._inputFiled->SetText(blank);
+    ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
+    EXPECT_TRUE(Shown(kPanel)) << blank;
+    EXPECT_EQ(storage().Prefs().GetString("username"), "Tester") << blank;
+    EXPECT_FALSE(storage().Prefs().HasKey("usernameChange")) << blank;
+  }
 
   ASSERT_TRUE(Type("Unsure").ok);
   ASSERT_TRUE(Click(std::string(kPanel) + "/CloseButton").ok);
@@ -98,6 +101,16 @@ TEST_F(ProfilePanelTest, ABlankNameChangesNothingAndClosingDropsAnUnconfirmedEdi
   EXPECT_EQ(Field(), "Tester");
   ASSERT_TRUE(Click(kOpen).ok);
   EXPECT_TRUE(Type("Later").ok) << "no rename yet: the field stays open";
+}
+
+TEST_F(ProfilePanelTest, TheNameFieldTakesTwelveCharactersOfAnyScript) {
+  Enter();
+  ASSERT_TRUE(Click(kOpen).ok);
+  ASSERT_TRUE(Type("АлександрВеликийЦарь").ok);  // 20 letters, 40 bytes
+  EXPECT_EQ(Field(), "АлександрВел");
+  ASSERT_TRUE(Click(std::string(kPanel) + "/ConfirmButton").ok);
+  EXPECT_EQ(storage().Prefs().GetString("username"), "АлександрВел");
+  EXPECT_EQ(storage().Prefs().GetString("PlayerName"), "АлександрВел") << "and so does the account's name";
 }
 
 TEST_F(ProfilePanelTest, TheRatingButtonShowsTheLeaderboardPanel) {

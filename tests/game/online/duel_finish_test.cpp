@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "duel_fixture.h"
@@ -366,6 +367,20 @@ TEST_F(DuelFinishTest, AfterTheFinishStopTheGasDrivesNeitherCarOn) {
   }
 }
 
+TEST_F(DuelFinishTest, CupsStopAtTheEndsOfTheirRangeInsteadOfWrapping) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  Prefs(1).SetInt("Cups", kMost);
+  Prefs(2).SetInt("Cups", std::numeric_limits<int>::min());
+  Cross(1);
+  Seconds(1.5);
+  Cross(2);
+  Frames(5);
+  ASSERT_EQ(Panel(1), "win");
+  ASSERT_EQ(Panel(2), "lose");
+  EXPECT_EQ(Pref(1, "Cups"), kMost);
+  EXPECT_EQ(Pref(2, "Cups"), 0);
+}
+
 class DuelVolgaTest : public duel_testing::DuelTest {};
 
 TEST_F(DuelVolgaTest, AWinInTheVolgaCountsForTheQuestOnlyOnceDecided) {
@@ -377,6 +392,16 @@ TEST_F(DuelVolgaTest, AWinInTheVolgaCountsForTheQuestOnlyOnceDecided) {
   ASSERT_EQ(Panel(1), "win");
   EXPECT_EQ(Pref(1, "VolgaWins"), 4) << "the early win may still turn into a loss";
   Seconds(1.5);
+  EXPECT_EQ(Pref(1, "VolgaWins"), 5);
+  EXPECT_EQ(Pref(1, "questCompleted_2"), 1);
+}
+
+TEST_F(DuelVolgaTest, AWinCountTamperedToTheTopStillEndsAtFive) {
+  StartDuel("GAZ24");
+  Prefs(1).SetInt("VolgaWins", std::numeric_limits<int>::max());
+  Cross(1);
+  Seconds(1.5);
+  ASSERT_EQ(Panel(1), "win");
   EXPECT_EQ(Pref(1, "VolgaWins"), 5);
   EXPECT_EQ(Pref(1, "questCompleted_2"), 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "game/core/iap_system.h"
@@ -98,6 +99,29 @@ TEST_F(KingTest, ADamasWinCountsTheQuestOnceAndStopsAtThree) {
     King(1).CheckDamasWins();
   });
   EXPECT_EQ(Prefs(1).GetInt("DamasWins"), 3);
+}
+
+TEST_F(KingTest, CupsAndDamasWinsStopAtTheEndsOfTheirRangeInsteadOfWrapping) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  EnterKing(5);
+  ASSERT_TRUE(Until([&] { return Racing(5); }, 900));
+  const struct {
+    int stored;
+    int change;
+    int cups;
+  } cases[] = {{kMost, 3, kMost}, {kMost, -2, kMost - 2}, {std::numeric_limits<int>::min(), -2, 0}};
+  for (const auto& c : cases) {
+    Prefs(1).SetInt("Cups", c.stored);
+    In(1, [&] { King(1).AddCups(c.change); });
+    EXPECT_EQ(Prefs(1).GetInt("Cups"), c.cups) << c.stored << " " << c.change;
+  }
+  Prefs(1).SetInt("DamasWins", kMost);
+  In(1, [&] {
+    game::VehicleCustomization::CurrentCarName.Get(World(1)) = "Damas";
+    King(1).CheckDamasWins();
+  });
+  EXPECT_EQ(Prefs(1).GetInt("DamasWins"), 3);
+  EXPECT_EQ(Prefs(1).GetInt("questCompleted_3"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,12 +71,6 @@ TEST(LobbyRoomList, OnlyDuelRoomsListTheirHostsCar) {
   EXPECT_EQ(game::ListedCarName(Room({{"gm", "duel"}, {"car", nullptr}}, 1, 2)), "");
   EXPECT_EQ(game::ListedCarName(Room({{"gm", "duel"}}, 1, 2)), "");
   EXPECT_EQ(game::ListedCarName(Room({{"gm", "city"}, {"car", "Gentra"}}, 1, 16)), "");
-}
-
-TEST(LobbyRoomList, NamesSortAsAPersonReadsThem) {
-  std::vector<std::string> names{"b", "B2", "A", "a", "B10", "Zed", "alpha"};
-  std::sort(names.begin(), names.end(), game::RoomNameLess);
-  EXPECT_EQ(names, (std::vector<std::string>{"a", "A", "alpha", "b", "B10", "B2", "Zed"}));
 }
 
 TEST(LobbyRoomList, TheCacheKeepsTheOrderRoomsWereFirstHeardIn) {

@@ -237,6 +237,36 @@ TEST_F(LobbyWindowTest, TheListKeepsTheCachesOrderOnAModeSwitchAndSortsOnNews) {
   EXPECT_EQ(Shown(1), (Names{"alpha | - | 1 / 16", "Bravo | - | 1 / 16"}));
 }
 
+TEST_F(LobbyWindowTest, TheListIsSortedInTheDeviceLanguagesTextOrder) {
+  AddPlayer("Ann");
+  Open(1, kCity, "CITY");
+  const auto ShownNames = [&] {
+    Names names;
+    for (const std::string& entry : Shown(1)) names.push_back(entry.substr(0, entry.find(" | ")));
+    return names;
+  };
+  std::vector<services::RoomInfo> rooms;
+  for (const char* name : {"Zulu", "арбат", "Éclair", "Москва", "Beta", "alpha"}) {
+    rooms.push_back({name, true, true, false, 1, 16, {}});
+  }
+  const struct {
+    const char* language;
+    Names shown;
+  } devices[] = {
+      {"English", {"alpha", "Beta", "Éclair", "Zulu", "арбат", "Москва"}},
+      {"Russian", {"арбат", "Москва", "alpha", "Beta", "Éclair", "Zulu"}},
+  };
+  for (const auto& device : devices) {
+    World(1).Device().language = device.language;
+    In(1, [&] { static_cast<services::RoomCallbacks&>(*Lobby(1)).OnRoomListUpdate(rooms); });
+    EXPECT_EQ(ShownNames(), device.shown) << device.language;
+    // The refresh sorts the same way.
+    In(1, [&] { Lobby(1)->SetLobbyMode(0); });
+    Seconds(10.1);
+    EXPECT_EQ(ShownNames(), device.shown) << device.language << " refreshed";
+  }
+}
+
 TEST_F(LobbyWindowTest, AModeChosenWhileAnotherLobbyIsBeingJoinedEndsInItsOwnLobby) {
   AddPlayer("Ann");
   ASSERT_TRUE(ChooseMode(1, kCity).ok);

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/saturating_add.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
@@ -365,7 +366,7 @@ void DuelFinishManager::ShowWin(bool decided) {
   // The quest counts decided wins only: an early win can still turn into a loss.
   if (decided && car == kVolga && !_volgaRewardGiven) {
     _volgaRewardGiven = true;
-    int wins = Prefs().GetInt(VolgaWinsKey, 0) + 1;
+    int wins = engine::SaturatingAdd(Prefs().GetInt(VolgaWinsKey, 0), 1);
     if (wins > 4) {
       Prefs().SetInt(VolgaQuestKey, 1);
       wins = 5;
@@ -408,7 +409,7 @@ void DuelFinishManager::PenalizeEarlyLeave() {
 }
 
 void DuelFinishManager::AddCups(int change) {
-  const int cups = std::max(0, Prefs().GetInt(CupsKey, 0) + change);
+  const int cups = std::max(0, engine::SaturatingAdd(Prefs().GetInt(CupsKey, 0), change));
   Prefs().SetInt(CupsKey, cups);
   SavePrefs();
   PostCups(cups);

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/saturating_add.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/text_label.h"
@@ -103,7 +104,7 @@ void KingModeManager::ShowFinishScreen(int place) {
 }
 
 void KingModeManager::AddCups(int amount) {
-  const int cups = std::max(0, Prefs().GetInt(kCups, 0) + amount);
+  const int cups = std::max(0, engine::SaturatingAdd(Prefs().GetInt(kCups, 0), amount));
   Prefs().SetInt(kCups, cups);
   Prefs().Save();
   if (auto* post = GetObject().GetComponent<PostToLeaderboard>()) post->PostValueOnLeaderboard(cups, false);
@@ -162,7 +163,7 @@ void KingModeManager::CheckDamasWins() {
   engine::LogInfo(fmt::format("{} Current car: {}", kTag, car));
   if (car != "Damas" || _damasWinCounted) return;
   _damasWinCounted = true;
-  int wins = Prefs().GetInt(kDamasWins, 0) + 1;
+  int wins = engine::SaturatingAdd(Prefs().GetInt(kDamasWins, 0), 1);
   if (wins > 2) {
     Prefs().SetInt(kKingQuest, 1);
     wins = 3;
