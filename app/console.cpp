@@ -249,6 +249,7 @@ std::string Console::Help() {
          "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
          "                           while time passes for every player; says the speed after\n"
          "                           (refused while the scene keeps the pedals off, as in a countdown)\n"
+         "                           (refused in the garage, which has no driving controls)\n"
          "  wait SECONDS             let time pass for every player\n"
          "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
          "  scene [NAME]             the active scene, or load another (OfflineMode: a car to drive)\n"
@@ -399,6 +400,9 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     // The command stands in for the on-screen pedals: while a scene keeps them off (a countdown),
     // the player has no way to drive.
     const auto pedals = world.FindObjectsOfType<engine::vehicle::TouchInput>(true);
+    // Without pedals a scene drives only a car it handed the controls to (the racing room's); the
+    // garage's stand car is there to be looked at.
+    if (pedals.empty() && !car->CanControl()) return Refuse("this scene has no driving controls");
     if (!pedals.empty() && std::none_of(pedals.begin(), pedals.end(), [](const auto* touch) { return touch->IsActiveAndEnabled(); })) {
       return Refuse("the driving controls are off");
     }
