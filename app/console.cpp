@@ -238,7 +238,7 @@ Console::~Console() = default;
 
 std::string Console::Help() {
   return "commands:\n"
-         "  screen                   what the current player sees: texts and widgets with their paths\n"
+         "  screen                   what the current player sees: texts, images and widgets with their paths\n"
          "  click PATH               press a button (or flip a toggle)\n"
          "  type PATH TEXT           type into an input field and confirm\n"
          "  toggle PATH on|off       set a toggle\n"
