@@ -238,7 +238,7 @@ Console::~Console() = default;
 
 std::string Console::Help() {
   return "commands:\n"
-         "  screen                   what the current player sees: texts and widgets with their paths\n"
+         "  screen                   what the current player sees: texts, images and widgets with their paths\n"
          "  click PATH               press a button (or flip a toggle)\n"
          "  type PATH TEXT           type into an input field and confirm\n"
          "  toggle PATH on|off       set a toggle\n"
@@ -248,8 +248,9 @@ std::string Console::Help() {
          "  drive THROTTLE STEER SECONDS\n"
          "                           drive the player's car (throttle -1..1, below 0 brakes; steer -1..1)\n"
          "                           while time passes for every player; says the speed after\n"
-         "                           (refused while the scene keeps the pedals off, as in a countdown,\n"
-         "                           or the car takes no driver, as when stopped past the duel's finish)\n"
+         "                           (refused where the scene has no driving controls, as in the garage,\n"
+         "                           while it keeps the pedals off, as in a countdown, or while the car\n"
+         "                           takes no driver, as when stopped past the duel's finish)\n"
          "  wait SECONDS             let time pass for every player\n"
          "  key NAME                 press a hardware key (N: day or night in the racing room) for one frame\n"
          "  scene [NAME]             the active scene, or load another (OfflineMode: a car to drive)\n"
@@ -400,6 +401,9 @@ void Console::Run(const std::string& command, const std::vector<std::string>& ar
     // The command stands in for the on-screen pedals: while a scene keeps them off (a countdown),
     // or the car takes no driver (stopped past the duel's finish), the player has no way to drive.
     const auto pedals = world.FindObjectsOfType<engine::vehicle::TouchInput>(true);
+    // Without pedals a scene drives only a car it handed the controls to (the racing room's); the
+    // garage's stand car is there to be looked at.
+    if (pedals.empty() && !car->CanControl()) return Refuse("this scene has no driving controls");
     const bool pedalsOff = !pedals.empty() && std::none_of(pedals.begin(), pedals.end(),
                                                            [](const auto* touch) { return touch->IsActiveAndEnabled(); });
     if (pedalsOff || !car->TakesPlayerInput()) return Refuse("the driving controls are off");

@@ -70,6 +70,7 @@ game::DriveInputButton& BoostButton(engine::World& world, engine::Object& parent
   game::DriveInputButton& boost = DriveButton(world, parent, name, true);
   AuthorBoost(boost);
   auto& fill = world.CreateObject("NosFill", &boost.GetObject()).AddComponent<engine::ui::Image>();
+  fill.SetSprite("ui/nos_gauge");
   fill.SetFillAmount(1.f);
   boost.nosFillImage = fill;
   return boost;
@@ -79,7 +80,10 @@ engine::ui::Button& CarButton(engine::World& world, engine::Object& parent, cons
                               engine::Ref<engine::ui::Image>* image) {
   engine::Object& object = world.CreateObject(name, &parent);
   auto& button = object.AddComponent<engine::ui::Button>();
-  if (image != nullptr) *image = object.AddComponent<engine::ui::Image>();
+  if (image != nullptr) {
+    *image = object.AddComponent<engine::ui::Image>();
+    (*image)->SetSprite("icons/" + name);
+  }
   return button;
 }
 
@@ -145,6 +149,7 @@ engine::Object& BuildDrivingHud(engine::World& world) {
   engineSpeed.RPMLabel = ui::Label(world, &rpm, "RPMLabel", "");
   engineSpeed.GearLabel = ui::Label(world, &rpm, "Gear", "");
   engineSpeed.rpmIndicator = world.CreateObject("Indicator", &rpm).AddComponent<engine::ui::Image>();
+  engineSpeed.rpmIndicator->SetSprite("ui/rpm_indicator");
   panel.rpm = rpm;
   return canvas;
 }

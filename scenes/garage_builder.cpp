@@ -84,6 +84,7 @@ void BuildExperienceBar(engine::World& world, engine::Object& screen) {
   engine::Object& bar = world.CreateObject("ExperienceBar", &screen);
   auto& xp = bar.AddComponent<game::XPManager>();
   xp.experienceFillImage = world.CreateObject("Fill", &bar).AddComponent<engine::ui::Image>();
+  xp.experienceFillImage->SetSprite("ui/xp_bar");
   xp._xpCount = ui::Label(world, &bar, "Count", "");
   auto& popup = ui::Panel(world, &screen, "RewardMoney");
   xp.rewardMoneyText = ui::Label(world, &popup, "Amount", "");

@@ -63,6 +63,7 @@ engine::ui::Button& ShiningButton(engine::World& world, engine::Object& parent, 
   engine::Object& object = world.CreateObject(name, &parent);
   auto& button = object.AddComponent<engine::ui::Button>();
   auto& picture = object.AddComponent<engine::ui::Image>();
+  picture.SetSprite("ui/shine_button");
   auto material = std::make_shared<engine::render::Material>("UI/Shine");
   material->SetFloat("_ShineLocation", 0.F);
   picture.SetMaterial(std::move(material));

@@ -33,7 +33,10 @@ void AddShine(engine::World& world, const char* path) {
   engine::Object* button = Found(world, path);
   if (button == nullptr) return;
   auto* picture = button->GetComponent<engine::ui::Image>();
-  if (picture == nullptr) picture = &button->AddComponent<engine::ui::Image>();
+  if (picture == nullptr) {
+    picture = &button->AddComponent<engine::ui::Image>();
+    picture->SetSprite("ui/shine_button");
+  }
   auto material = std::make_shared<engine::render::Material>("UI/Shine");
   material->SetFloat("_ShineLocation", 0.F);
   picture->SetMaterial(std::move(material));
@@ -45,6 +48,7 @@ void BuildPartners(engine::World& world, const game::GameLinks& links) {
   if (panel == nullptr) return;
   auto& partners = panel->AddComponent<game::PartnersManager>();
   partners._back = panel->AddComponent<engine::ui::Image>();
+  partners._back->SetSprite("ui/partners_back");
   const engine::Ref<game::PartnersManager> ref(partners);
   for (const auto& [name, url] : links.partners) {
     auto& button = ui::Button(world, panel, name, "", name == "ru" ? "RU" : name == "uz" ? "UZ" : name,

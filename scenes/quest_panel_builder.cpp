@@ -27,6 +27,7 @@ void BuildQuestPanel(engine::World& world, engine::Object& questScreen) {
   for (std::size_t index = 0; index < std::size(quests); ++index) {
     engine::Object& row = ui::Panel(world, &list, quests[index].name);
     auto& mark = world.CreateObject("Mark", &row).AddComponent<engine::ui::Image>();
+    mark.SetSprite("ui/quest_mark");
     mark.SetColor({1, 1, 1, 0.4f});
     manager.marks[index] = mark;
     ui::LocalizedLabel(world, &row, "Text", quests[index].textKey);

@@ -43,6 +43,7 @@ Window& OptionWindow(engine::World& world, engine::Object& parent, const std::st
     option.OptionNameText = button.GetObject().GetComponentInChildren<engine::ui::TextLabel>();
     option.OptionPriceText = ui::Label(world, &button.GetObject(), "Price", "");
     option.Choosen = world.CreateObject("Chosen", &button.GetObject()).AddComponent<engine::ui::Image>();
+    option.Choosen->SetSprite("ui/option_chosen");
     window._formButtons.push_back(option);
   }
   auto& take = ui::Button(world, &object, "Take", "garage.take", "", nullptr);
@@ -68,6 +69,7 @@ game::TuningCategoryButton Entry(engine::World& world, engine::Object& bar, cons
   entry.Button = button;
   entry.IsClosed = false;
   entry.Icon = world.CreateObject("Icon", &button.GetObject()).AddComponent<engine::ui::Image>();
+  entry.Icon->SetSprite("icons/" + name);
   if (window != nullptr) entry.CategoryWindow = *window;
   return entry;
 }

@@ -93,6 +93,7 @@ game::TuningWindow* Upgrades(engine::World& world, engine::Object& parent, const
     // Beside the button, so that a bought-out upgrade still shows its full bar.
     engine::Object& level = world.CreateObject(std::string(child) + "Level", &object);
     upgrade.Filler = level.AddComponent<engine::ui::Image>();
+    upgrade.Filler->SetSprite("ui/upgrade_bar");
     upgrade.Filler->SetFillAmount(0.F);
     window._upgradeButtons.push_back(upgrade);
   }

@@ -4,6 +4,10 @@
 
 #include "engine/core/ref.h"
 
+namespace engine {
+class World;
+}
+
 namespace engine::render {
 
 class Camera;
@@ -41,6 +45,9 @@ class FullScreenPass : public Tracked {
   [[nodiscard]] bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
 
+  // Once every frame before the cameras draw, also when no camera is there to draw: state the pass
+  // keeps must not wait for a camera to be put right.
+  virtual void BeginFrame(World& /*world*/) {}
   // Whether the pass runs for this camera in this frame; called for every enabled pass of the
   // camera's renderer before any image is drawn. A pass that needs the frame's facts keeps them.
   virtual bool AddToFrame(const CameraFrame& /*frame*/) { return true; }

@@ -118,6 +118,9 @@ void RenderPipeline::RemoveCamera(const Camera& camera) {
 }
 
 void RenderPipeline::Render() {
+  for (const auto& renderer : renderers_) {
+    for (FullScreenPass* pass : renderer->Passes()) pass->BeginFrame(GetWorld());
+  }
   std::vector<Camera*> cameras;
   for (const Ref<Camera>& camera : cameras_) {
     if (camera && camera->IsActiveAndEnabled()) cameras.push_back(camera.Get());

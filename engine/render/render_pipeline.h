@@ -25,10 +25,11 @@ class FullScreenPass;
 class RenderPipelineAsset;
 class TopView;
 
-// One world's render pipeline. After every frame's late update each enabled camera, in order of
-// depth, draws its image at the screen's resolution times the render scale: a base camera draws
-// the scene image, then the passes of its renderer that take the frame run in order. A frame
-// that no pass takes is not drawn until someone looks at the screen.
+// One world's render pipeline. After every frame's late update every pass hears of the frame,
+// cameras or not; then each enabled camera, in order of depth, draws its image at the screen's
+// resolution times the render scale: a base camera draws the scene image, then the passes of its
+// renderer that take the frame run in order. A frame that no pass takes is not drawn until
+// someone looks at the screen.
 class RenderPipeline : public WorldService<RenderPipeline> {
  public:
   RenderPipeline();

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
 #include "engine/ui/panel_group.h"
@@ -113,6 +114,14 @@ void DescribeObject(const Object& object, std::vector<std::string>& lines) {
     std::string line = fmt::format("panel {} alpha {}", path, group->Alpha());
     if (!group->Interactable()) line += " [not interactable]";
     if (!group->BlocksRaycasts()) line += " [passes touches]";
+    lines.push_back(std::move(line));
+  }
+  for (const Image* image : object.GetComponents<Image>()) {
+    if (!image->Enabled()) continue;
+    // What only a picture tells: a tint that is not plain white, a gauge not full.
+    std::string line = fmt::format("image {} {}", path, Quote(image->Sprite()));
+    if (const std::string color = Hex(image->Color()); color != "FFFFFFFF") line += " " + color;
+    if (image->FillAmount() < 1.F) line += fmt::format(" fill {:.2f}", std::min(image->FillAmount(), 0.99F));
     lines.push_back(std::move(line));
   }
   for (const NotificationPopup* popup : object.GetComponents<NotificationPopup>()) {

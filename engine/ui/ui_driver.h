@@ -40,7 +40,8 @@ class UiDriver {
   UiResult Hold(std::string_view path, double seconds);
 
   // What a person sees, one line per item in hierarchy order: visible panel groups with their
-  // alpha, visible text labels, shown popups and the widgets that can be operated with their state.
+  // alpha, visible images with their sprite (and tint and fill where they tell something), visible
+  // text labels, shown popups and the widgets that can be operated with their state.
   [[nodiscard]] std::string Screen() const;
 
  private:

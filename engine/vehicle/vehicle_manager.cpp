@@ -17,10 +17,18 @@ struct Active {
 
 const WorldLocal<Active> kActive;
 
+// One on its way out is already gone for whoever asks, as for GetComponent: a car destroyed this
+// frame has lost its other components to the same mark.
+template <class T>
+T* Staying(const Ref<T>& held) {
+  T* target = held.Get();
+  return target != nullptr && !target->IsDestroying() ? target : nullptr;
+}
+
 }  // namespace
 
-CarController* VehicleManager::ActivePlayerVehicle() { return kActive->vehicle.Get(); }
-CarController* VehicleManager::ActivePlayerVehicle(World& world) { return kActive.Get(world).vehicle.Get(); }
+CarController* VehicleManager::ActivePlayerVehicle() { return Staying(kActive->vehicle); }
+CarController* VehicleManager::ActivePlayerVehicle(World& world) { return Staying(kActive.Get(world).vehicle); }
 
 void VehicleManager::SetActivePlayerVehicle(CarController* vehicle) {
   Active& active = *kActive;
@@ -28,13 +36,13 @@ void VehicleManager::SetActivePlayerVehicle(CarController* vehicle) {
   if (ChaseCamera* camera = active.camera.Get()) camera->SetTarget(vehicle);
 }
 
-ChaseCamera* VehicleManager::ActivePlayerCamera() { return kActive->camera.Get(); }
-ChaseCamera* VehicleManager::ActivePlayerCamera(World& world) { return kActive.Get(world).camera.Get(); }
+ChaseCamera* VehicleManager::ActivePlayerCamera() { return Staying(kActive->camera); }
+ChaseCamera* VehicleManager::ActivePlayerCamera(World& world) { return Staying(kActive.Get(world).camera); }
 
 void VehicleManager::SetActivePlayerCamera(ChaseCamera* camera) {
   Active& active = *kActive;
   active.camera = camera;
-  if (camera != nullptr && active.vehicle.Get() != nullptr) camera->SetTarget(active.vehicle.Get());
+  if (CarController* vehicle = Staying(active.vehicle); camera != nullptr && vehicle != nullptr) camera->SetTarget(vehicle);
 }
 
 }  // namespace engine::vehicle

@@ -10,7 +10,7 @@ class CarController;
 class ChaseCamera;
 
 // The scene's active player vehicle and its chase camera, one pair per world. Both read as none
-// once their object is destroyed (a scene load destroys them with it).
+// from the moment their object is destroyed (a scene load destroys them with it).
 class VehicleManager {
  public:
   [[nodiscard]] static CarController* ActivePlayerVehicle();

@@ -60,7 +60,11 @@ void TuningWindow::Show() { ShowBase(); }
 
 void TuningWindow::Hide() {
   _isOpen = false;
-  if (_canvasGroup) engine::tween::FadeOut(*_canvasGroup, kFadeSeconds);
+  if (!_canvasGroup) return;
+  engine::tween::FadeOut(*_canvasGroup, kFadeSeconds);
+  // A window on its way out takes no second tap (a double tap on save would pay twice); it still
+  // holds touches off what lies under it until it is clear.
+  _canvasGroup->SetInteractable(false);
 }
 
 }  // namespace game

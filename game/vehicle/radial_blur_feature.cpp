@@ -279,13 +279,14 @@ void RadialBlurFeature::Create(engine::World& world) {
 
 void RadialBlurFeature::Dispose(bool /*disposing*/) { _pass.Dispose(); }
 
+void RadialBlurFeature::BeginFrame(engine::World& world) {
+  if (settings.material != nullptr && InGarage(world) && runtimeAmount > kLeastAmount) runtimeAmount = 0.f;
+}
+
 bool RadialBlurFeature::AddToFrame(const engine::render::CameraFrame& frame) {
   if (settings.material == nullptr) return false;
   engine::World& world = frame.camera.GetWorld();
-  if (InGarage(world)) {
-    if (runtimeAmount > kLeastAmount) runtimeAmount = 0.f;
-    return false;
-  }
+  if (InGarage(world)) return false;
   if (disableOnLowQuality && IsLowQuality(world)) return false;
   // Overlay cameras draw over the blurred image and are never blurred themselves.
   if (!frame.isBaseCamera) return false;

@@ -79,6 +79,8 @@ class RadialBlurFeature : public engine::render::FullScreenPass {
   void Dispose(bool disposing);
   [[nodiscard]] const Pass& GetPass() const { return _pass; }
 
+  // The garage's reset runs here, so a scene without a camera still clears a boost left over.
+  void BeginFrame(engine::World& world) override;
   bool AddToFrame(const engine::render::CameraFrame& frame) override;
   void Execute(const engine::render::FrameBuffer& source, engine::render::FrameBuffer& target) override;
 

@@ -38,12 +38,12 @@ class KingConsoleTest : public testing_support::ConsoleFixture {
   static bool Shows(const std::string& screen, const std::string& path, const std::string& text) {
     return screen.find("text " + path + " \"" + text + "\"") != std::string::npos;
   }
+  // The lives as the screen lists their pictures, the first ones first.
   int Hearts(int player) {
+    const std::string screen = Screen(player);
     int shown = 0;
-    for (int heart = 1; heart <= 3; ++heart) {
-      engine::Object* object = World(player).FindByPath(fmt::format("KingCanvas/Hearts/Heart{}", heart), true);
-      shown += object != nullptr && object->ActiveInHierarchy() ? 1 : 0;
-    }
+    while (screen.find(fmt::format("image KingCanvas/Hearts/Heart{} \"Heart\"\n", shown + 1)) != std::string::npos) ++shown;
+    EXPECT_EQ(screen.find(fmt::format("KingCanvas/Hearts/Heart{}", shown + 1)), std::string::npos) << "no gap: " << screen;
     return shown;
   }
 
@@ -104,6 +104,7 @@ class KingConsoleTest : public testing_support::ConsoleFixture {
     const char* fell = "[KingZone] Teleported to free spot index";
     const std::size_t outBefore = LogCount(player, out);
     const std::size_t fallsBefore = LogCount(player, fell);
+    EXPECT_EQ(Hearts(player), 3) << "player " << player;
     std::size_t falls = 0;
     for (int drive = 0; drive < 20 && LogCount(player, out) == outBefore; ++drive) {
       Do("drive 1 0 4");

@@ -23,6 +23,7 @@ TEST_F(ProfileConsoleTest, TheProfilePanelRenamesOnce) {
   ASSERT_EQ(Do("click HeaderCanvas/NicknamePanel"), "ok\n");
   const std::string screen = Do("screen");
   EXPECT_TRUE(Has(screen, "input ProfileCanvas/ChangeNamePanel/Name \"Tester\"")) << screen;
+  EXPECT_TRUE(Has(screen, "image ProfileCanvas/ChangeNamePanel/Flag \"flags/US\"\n")) << screen;
   EXPECT_EQ(Do("type ProfileCanvas/ChangeNamePanel/Name Drifter"), "ok\n");
   EXPECT_EQ(Do("click ProfileCanvas/ChangeNamePanel/ConfirmButton"), "ok\n");
   EXPECT_TRUE(Has(Do("prefs username"), "Drifter"));
@@ -36,6 +37,7 @@ TEST_F(ProfileConsoleTest, TheQuestsStartFromZeroAndAPartnerButtonOpensItsAddres
   const std::string screen = Do("screen");
   EXPECT_TRUE(Has(screen, "GarageCanvas/QuestScreen/Quests/Duels/Count \"0/5\"")) << screen;
   EXPECT_TRUE(Has(screen, "GarageCanvas/QuestScreen/Quests/King/Count \"0/3\"")) << screen;
+  EXPECT_TRUE(Has(screen, "image GarageCanvas/QuestScreen/Quests/Key/Mark \"ui/quest_mark\" FFFFFF66\n")) << "not yet done";
   ASSERT_EQ(Do("click HeaderCanvas/PartnersPanel/uz"), "ok\n");
   EXPECT_TRUE(Has(Do("log 5"), "[Device] open address https://partner-uz.kestrin.example/"));
 }

@@ -131,6 +131,19 @@ TEST_F(RenderPipelineTest, OnlyEnabledPassesThatTakeTheFrameRun) {
   EXPECT_EQ(pipeline_.Screen().Pixel(3, 8), scene.Pixel(3, 8) * Color(1, 0, 0, 1));
 }
 
+TEST_F(RenderPipelineTest, EveryPassHearsOfEachFrameAlsoWithoutACamera) {
+  struct FrameCounter : FullScreenPass {
+    using FullScreenPass::FullScreenPass;
+    int frames = 0;
+    void BeginFrame(engine::World& /*world*/) override { ++frames; }
+    void Execute(const FrameBuffer& /*source*/, FrameBuffer& /*target*/) override {}
+  };
+  auto& counter = pipeline_.DefaultRenderer().AddPass<FrameCounter>("Counter");
+  Frames(3);
+  EXPECT_EQ(counter.frames, 3);
+  EXPECT_EQ(pipeline_.DrawnFrames(), 0);
+}
+
 TEST_F(RenderPipelineTest, AFrameWithoutPassesShowsTheSceneAndNoCameraShowsBlack) {
   Camera& camera = MainCamera();
   engine::render::RenderSettings::Current().SetFog(true);

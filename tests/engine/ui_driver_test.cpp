@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/color_picker.h"
 #include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/notification_popup.h"
 #include "engine/ui/panel_group.h"
@@ -198,6 +199,18 @@ TEST_F(UiDriverTest, HoldStepsTheWorldForItsDurationBetweenDownAndUp) {
 TEST_F(UiDriverTest, ScreenListsWhatIsVisibleInHierarchyOrder) {
   {
     engine::World::ConstructionBatch batch(world());
+    // Pictures: a plain one, a tinted gauge, one named from outside, one switched off, one all but full.
+    Object& pictures = Make("Pictures", world().Find("Canvas"));
+    Make("Heart", &pictures).AddComponent<Image>().SetSprite("Heart");
+    auto& gauge = Make("Gauge", &pictures).AddComponent<Image>();
+    gauge.SetSprite("ui/nos_gauge");
+    gauge.SetColor({1, 0, 0, 1});
+    gauge.SetFillAmount(0.333F);
+    Make("Flag", &pictures).AddComponent<Image>().SetSprite("flags/\"U\nZ\x01");
+    auto& off = Make("Off", &pictures).AddComponent<Image>();
+    off.SetSprite("Off");
+    off.SetEnabled(false);
+    Make("Nearly", &pictures).AddComponent<Image>().SetFillAmount(0.999F);
     Object& popupObject = Make("Popup", world().Find("Canvas"));
     popupObject.AddComponent<PanelGroup>();
     popupObject.AddComponent<NotificationPopup>().Show("INVALID NAME", "Room name cannot contain spaces.");
@@ -221,6 +234,10 @@ TEST_F(UiDriverTest, ScreenListsWhatIsVisibleInHierarchyOrder) {
             "button Canvas/Frozen/Button [not interactable]\n"
             "panel Canvas/Through alpha 1 [passes touches]\n"
             "button Canvas/Through/Button [not interactable]\n"
+            "image Canvas/Pictures/Heart \"Heart\"\n"
+            "image Canvas/Pictures/Gauge \"ui/nos_gauge\" FF0000FF fill 0.33\n"
+            "image Canvas/Pictures/Flag \"flags/\\\"U\\nZ\\x01\"\n"
+            "image Canvas/Pictures/Nearly \"\" fill 0.99\n"
             "panel Canvas/Popup alpha 1\n"
             "popup Canvas/Popup \"INVALID NAME\" \"Room name cannot contain spaces.\"\n"
             "text Overlay \"Загрузка...\\nподождите\"\n");

@@ -52,9 +52,11 @@ TEST_F(VehicleScene, TheActivePlayerVehicleAndCameraAreClearedWithTheirObjects) 
   EXPECT_EQ(VehicleManager::ActivePlayerVehicle(other), nullptr);
 
   world().Destroy(car->GetObject());
+  EXPECT_EQ(VehicleManager::ActivePlayerVehicle(), nullptr) << "on its way out, before the frame ends";
   Steps(1);
   EXPECT_EQ(VehicleManager::ActivePlayerVehicle(), nullptr);
   world().Destroy(camera.GetObject());
+  EXPECT_EQ(VehicleManager::ActivePlayerCamera(), nullptr);
   Steps(1);
   EXPECT_EQ(VehicleManager::ActivePlayerCamera(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace testing_support {
@@ -22,6 +23,16 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The warning and error lines of a log (or the errors alone), one a line: empty when a run went
+// as it should.
+inline std::string Complaints(const engine::Log& log, engine::LogLevel least = engine::LogLevel::Warning) {
+  std::string lines;
+  for (const engine::LogEntry& entry : log.Entries()) {
+    if (entry.level >= least) lines += std::string(engine::ToString(entry.level)) + ": " + entry.text + "\n";
+  }
+  return lines;
+}
 
 // A fresh world per test, current for the test's body, with an empty scene "Test" loaded.
 class WorldTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-#include "engine/core/object_pool.h"
+#include "engine/core/world.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/transform_tweens.h"
@@ -28,16 +28,18 @@ void KeyPickup::OnTriggerEnter(engine::Collider& other) {
   if (_collectFx) _collectFx->Play();
   Grant();
   const engine::Ref<KeyPickup> self(this);
-  auto release = [self] {
-    if (self) engine::ObjectPool::Current().Release(self->GetObject());
+  // A key stands in the scene from the start, never spawned: the pool would only destroy it, and
+  // warn that it had not made it.
+  auto remove = [self] {
+    if (self) engine::World::Current().Destroy(self->GetObject());
   };
   if (!_model) {
-    release();
+    remove();
     return;
   }
-  engine::tween::ScaleTo(_model->GetTransform(), 1.1F, StepSeconds).SetTarget(*this).OnComplete([self, release] {
+  engine::tween::ScaleTo(_model->GetTransform(), 1.1F, StepSeconds).SetTarget(*this).OnComplete([self, remove] {
     if (!self || !self->_model) return;
-    engine::tween::ScaleTo(self->_model->GetTransform(), 0.F, StepSeconds).SetTarget(*self).OnComplete(release);
+    engine::tween::ScaleTo(self->_model->GetTransform(), 0.F, StepSeconds).SetTarget(*self).OnComplete(remove);
   });
 }
 

@@ -150,6 +150,31 @@ TEST_F(ValueWindowTest, OpeningSuspensionMovesNothingAndAHeightOfZeroIsLifted) {
   EXPECT_EQ(Pref("Cobalt_FrontSuspensionsDistance"), "float 0.05");
 }
 
+TEST_F(ValueWindowTest, AQuickRepeatOfSaveChargesOnceAsTheWindowHides) {
+  const struct {
+    const char* category;
+    const char* window;
+    int price;
+  } cases[] = {{"Paint", "PaintWindow", 300},         {"Tint", "TintWindow", 200},
+               {"Suspension", "SuspensionWindow", 250}, {"Wheels/Colour", "WheelColourWindow", 150},
+               {"Wheels/Size", "WheelSizeWindow", 200}};
+  Seed(100000, {"Cobalt"}, "Cobalt");
+  EnterGarage();
+  EnterTuning();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    Open(c.category);
+    const int money = Money();
+    const std::string save = std::string(kWindows) + c.window + "/Save";
+    ASSERT_TRUE(Click(save).ok);
+    // Taps a frame apart, well inside the fade.
+    for (int again = 0; again < 2; ++again) EXPECT_EQ(Click(save).message, "not interactable: " + save);
+    EXPECT_EQ(Money(), money - c.price);
+    Seconds(0.3);
+    EXPECT_FALSE(WindowShown(c.window));
+  }
+}
+
 TEST_F(ValueWindowTest, PreviewsWithoutACarChangeNothing) {
   Seed(1000, {"Cobalt"}, "Cobalt");
   EnterGarage();

@@ -56,7 +56,8 @@ TEST_P(KeyGrantTest, TheOwnCarGetsTheKeyAtContactAndTheKeyStaysHiddenAfterAResta
   EXPECT_TRUE(SecureCarKeysManager::HasKey(c.keyName)) << "at contact, before the animation";
   EXPECT_EQ(LogCount("collect"), 1u);
   Seconds(0.5);
-  EXPECT_FALSE(key) << "a placed key is not the pool's: destroyed";
+  EXPECT_FALSE(key) << "gone after its animation";
+  EXPECT_EQ(testing_support::Complaints(world().GetLog()), "") << "a pickup is a normal path";
 
   Restart(false);
   PlaceAllKeys();

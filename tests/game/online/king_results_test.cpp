@@ -62,6 +62,11 @@ TEST_F(KingTest, FiveWorldsTakeTheirPlacesInTurnAndTheLastInWinsOnce) {
   Seconds(2);
   EXPECT_EQ(LogCount(1, "[KingMode] Win rewards granted"), 1U);
   EXPECT_TRUE(InScene(World(1), scenes::kKingMode));
+  for (int player = 1; player <= 5; ++player) {
+    // Errors only: these players never logged in to post their cups.
+    EXPECT_EQ(testing_support::Complaints(World(player).GetLog(), engine::LogLevel::Error), "")
+        << "player " << player << ": a match is a normal path";
+  }
 }
 
 TEST_F(KingTest, EveryOtherPlayerLeavingDuringTheRaceMakesTheLastOneWin) {

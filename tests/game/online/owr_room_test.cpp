@@ -66,6 +66,7 @@ TEST_F(OwrRoomTest, ExitLeavesTheRoomAndTheCurtainBringsTheGarageWhileTheOthersL
   EXPECT_EQ(Client(1).State(), services::ClientState::Disconnected);
   ASSERT_TRUE(Until([&] { return Client(2).PlayerCount() == 1; }));
   EXPECT_TRUE(Client(2).Views().size() == 1) << "only Bob's own car is left";
+  EXPECT_EQ(testing_support::Complaints(World(1).GetLog()), "") << "leaving is a normal path";
 }
 
 TEST_F(OwrRoomTest, ALostConnectionLeavesThePlayerInTheSceneUntilExit) {

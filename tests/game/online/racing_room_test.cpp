@@ -118,6 +118,9 @@ TEST_F(RacingRoomTest, BothReachTheGridOnTheirOwnPointsAndARaceRequestTakesThemT
   ASSERT_TRUE(Until([&] { return LogCount(1, "We are joined to room: Poyga") == 2 && LogCount(2, "We are joined to room: Poyga") == 2; }));
   Frames(10);
   EXPECT_EQ(World(1).FindObjectsOfType<game::PlayerManager>().size(), 2u) << "fresh cars, one each";
+  for (int player = 1; player <= 2; ++player) {
+    EXPECT_EQ(testing_support::Complaints(World(player).GetLog()), "") << "player " << player << ": a race is a normal path";
+  }
 }
 
 TEST_F(RacingRoomTest, ASecondRequestReplacesTheFirstsTextButTheFirstsTimerClosesThePanel) {
