@@ -286,26 +286,27 @@ std::optional<ChooseGameModePanel::VersionConfig> ChooseGameModePanel::ReadVersi
     *error = fmt::format("nested deeper than {} levels", kMaxDocumentDepth);
     return std::nullopt;
   }
-  nlohmann::json json;
+  // Whatever the reading throws (a bad text, a number out of range, ...) is one more unreadable
+  // document, and that lets the player on.
   try {
-    json = nlohmann::json::parse(body);
-  } catch (const nlohmann::json::parse_error& failure) {
+    const nlohmann::json json = nlohmann::json::parse(body);
+    if (!json.is_object()) {
+      *error = std::string("expected an object, not ") + json.type_name();
+      return std::nullopt;
+    }
+    VersionConfig config;
+    const auto found = json.find("min_android");
+    if (found == json.end() || found->is_null()) return config;
+    if (!found->is_string()) {
+      *error = std::string("min_android is ") + found->type_name() + ", not a string";
+      return std::nullopt;
+    }
+    config.min_android = found->get<std::string>();
+    return config;
+  } catch (const std::exception& failure) {
     *error = failure.what();
     return std::nullopt;
   }
-  if (!json.is_object()) {
-    *error = std::string("expected an object, not ") + json.type_name();
-    return std::nullopt;
-  }
-  VersionConfig config;
-  const auto found = json.find("min_android");
-  if (found == json.end() || found->is_null()) return config;
-  if (!found->is_string()) {
-    *error = std::string("min_android is ") + found->type_name() + ", not a string";
-    return std::nullopt;
-  }
-  config.min_android = found->get<std::string>();
-  return config;
 }
 
 std::optional<ChooseGameModePanel::Version> ChooseGameModePanel::ParseVersion(std::string_view text) {

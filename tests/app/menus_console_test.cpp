@@ -29,6 +29,15 @@ class MenusConsoleTest : public testing_support::ConsoleFixture {
     ASSERT_EQ(Do(kOnline), "ok\n");
     Do("wait 1");
   }
+  // A new player on this version document chooses the open city; what the log then shows.
+  std::string LogOfTheOpenCityWith(const std::string& versionDoc) {
+    app::ConsoleOptions options;
+    options.versionDoc = versionDoc;
+    StartConsole(options);
+    Register();
+    ChooseOnline();
+    return Do("log 60");
+  }
   std::size_t Logged(const std::string& text, int player = 1) { return console_->WorldOf(player).GetLog().Count(text); }
   int Money() {
     const engine::World::Scope scope(console_->CurrentWorld());
@@ -102,6 +111,15 @@ TEST_F(MenusConsoleTest, EachPlayersGateAsksOnceForItself) {
     }
     EXPECT_EQ(asked, 1u);
   }
+}
+
+TEST_F(MenusConsoleTest, ADocumentWithANumberOutOfRangeLetsThePlayerOn) {
+  const std::string log = LogOfTheOpenCityWith(R"({"min_android":"0.1","x":1e400})");
+  EXPECT_TRUE(Has(log, "warning: [ChooseGameModePanel] Failed to parse version config: ")) << log;
+  EXPECT_TRUE(Has(log, "info: [VersionGate] ProceedToMode: Online\n")) << log;
+  EXPECT_FALSE(Has(Do("screen"), "Loading..."));
+  ChooseOnline();
+  EXPECT_TRUE(Has(Do("log 60"), "info: [VersionGate] Using cached result: outdated=False, min=\n"));
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"AnArray", 200, R"(["2.0"])", "1.0.0", "Failed to parse version config: expected an object, not array"},
         GateCase{"DeepNesting", 200, kDeep, "1.0.0", "Failed to parse version config: nested deeper than 16 levels"},
         GateCase{"NotAString", 200, R"({"min_android":2})", "1.0.0", "min_android is number, not a string"},
+        GateCase{"NumberOutOfRange", 200, R"({"min_android":"0.1","x":1e400})", "1.0.0",
+                 "Failed to parse version config: [json.exception.out_of_range.406]"},
         GateCase{"Oversized", 200, kOversized, "1.0.0", "Failed to load version config: Body larger than 65536 bytes"},
         GateCase{"EmptyMinimum", 200, R"({"min_android":""})", "1.0.0",
                  "[ChooseGameModePanel] Version config loaded but min_android is empty/null. Treating as OK."},
