@@ -17,7 +17,8 @@ struct LogEntry {
   long frame = 0;
 };
 
-// One world's log: every line is kept (for tests and the console's `log`) and may be echoed.
+// One world's log: every line is kept (for tests and the console's `log`) and may be echoed. Each
+// line is kept as EscapeForLog gives it, so text from outside cannot start a line of its own.
 class Log {
  public:
   using Echo = std::function<void(const LogEntry&)>;
@@ -36,6 +37,11 @@ class Log {
 };
 
 [[nodiscard]] std::string_view ToString(LogLevel level);
+
+// Text as one readable line: a line break becomes "\n"; the other controls (C0, DEL, C1), the
+// direction overrides and isolates, and bytes that are not UTF-8 become "\xNN", byte by byte. The
+// rest of UTF-8 stays as it is.
+[[nodiscard]] std::string EscapeForLog(std::string_view text);
 
 // A line for a given world's log, stamped with its frame.
 void LogTo(World& world, LogLevel level, std::string text);

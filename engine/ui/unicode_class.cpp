@@ -71,6 +71,10 @@ bool IsDigit(char32_t codePoint) { return InRanges(kDigits, codePoint) || (codeP
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
+bool IsDirectionControl(char32_t codePoint) {
+  return (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 bool IsBlank(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   const auto length = static_cast<std::int32_t>(text.size());

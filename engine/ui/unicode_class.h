@@ -15,6 +15,9 @@ namespace engine::ui {
 [[nodiscard]] bool IsDigit(char32_t codePoint);
 // C0 and C1 controls and DEL.
 [[nodiscard]] bool IsControl(char32_t codePoint);
+// The embeddings, overrides and isolates that reorder the text around them (U+202A..U+202E,
+// U+2066..U+2069).
+[[nodiscard]] bool IsDirectionControl(char32_t codePoint);
 // Empty, or nothing but Unicode white space: the space, line and paragraph separators of every
 // script (no-break and ideographic spaces among them) and the tab, line-feed kind of controls. A byte
 // that starts no well-formed sequence is not white space.

@@ -39,37 +39,39 @@ std::string_view FirstCodePoints(std::string_view text, std::size_t count) {
   return text.substr(0, at);
 }
 
+std::optional<DecodedCodePoint> DecodeAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  if (lead < 0x80U) return DecodedCodePoint{lead, 1};
+  std::size_t length = 0;
+  std::uint32_t codePoint = 0;
+  if ((lead & 0xE0U) == 0xC0U) {
+    length = 2;
+    codePoint = lead & 0x1FU;
+  } else if ((lead & 0xF0U) == 0xE0U) {
+    length = 3;
+    codePoint = lead & 0x0FU;
+  } else if ((lead & 0xF8U) == 0xF0U) {
+    length = 4;
+    codePoint = lead & 0x07U;
+  } else {
+    return std::nullopt;
+  }
+  if (at + length > text.size()) return std::nullopt;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!IsContinuation(text[at + k])) return std::nullopt;
+    codePoint = (codePoint << 6U) | (static_cast<std::uint8_t>(text[at + k]) & 0x3FU);
+  }
+  constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (codePoint < kSmallest[length] || codePoint > 0x10FFFFU) return std::nullopt;
+  if (codePoint >= 0xD800U && codePoint <= 0xDFFFU) return std::nullopt;
+  return DecodedCodePoint{static_cast<char32_t>(codePoint), length};
+}
+
 bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t codePoint = 0;
-    if (lead < 0x80U) {
-      ++i;
-      continue;
-    }
-    if ((lead & 0xE0U) == 0xC0U) {
-      length = 2;
-      codePoint = lead & 0x1FU;
-    } else if ((lead & 0xF0U) == 0xE0U) {
-      length = 3;
-      codePoint = lead & 0x0FU;
-    } else if ((lead & 0xF8U) == 0xF0U) {
-      length = 4;
-      codePoint = lead & 0x07U;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if (!IsContinuation(text[i + k])) return false;
-      codePoint = (codePoint << 6U) | (static_cast<std::uint8_t>(text[i + k]) & 0x3FU);
-    }
-    constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFFU) return false;
-    if (codePoint >= 0xD800U && codePoint <= 0xDFFFU) return false;
-    i += length;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::optional<DecodedCodePoint> decoded = DecodeAt(text, at);
+    if (!decoded) return false;
+    at += decoded->length;
   }
   return true;
 }

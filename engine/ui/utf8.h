@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace engine::ui {
@@ -14,5 +15,13 @@ namespace engine::ui {
 [[nodiscard]] std::size_t SequenceLength(std::string_view text, std::size_t at);
 // Well-formed UTF-8: no stray or missing continuation bytes, no overlong forms, no surrogates.
 [[nodiscard]] bool IsValidUtf8(std::string_view text);
+
+struct DecodedCodePoint {
+  char32_t codePoint = 0;
+  std::size_t length = 1;  // in bytes
+};
+// The well-formed sequence starting at text[at], by the rules of IsValidUtf8; nothing when the bytes
+// there start none.
+[[nodiscard]] std::optional<DecodedCodePoint> DecodeAt(std::string_view text, std::size_t at);
 
 }  // namespace engine::ui

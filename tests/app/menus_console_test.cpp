@@ -113,6 +113,13 @@ TEST_F(MenusConsoleTest, EachPlayersGateAsksOnceForItself) {
   }
 }
 
+TEST_F(MenusConsoleTest, AVersionDocumentsTextIsLoggedOnOneLine) {
+  const std::string log = LogOfTheOpenCityWith("{\"min_android\":\"1.0\\n[log] x\"}");
+  EXPECT_TRUE(Has(log, "warning: [ChooseGameModePanel] Can't parse versions: client=1.0.0, min=1.0\\n[log] x\n")) << log;
+  EXPECT_FALSE(Has(log, "\n[log] x")) << log;
+  EXPECT_TRUE(Has(log, "info: [VersionGate] ProceedToMode: Online\n"));
+}
+
 TEST_F(MenusConsoleTest, ADocumentWithANumberOutOfRangeLetsThePlayerOn) {
   const std::string log = LogOfTheOpenCityWith(R"({"min_android":"0.1","x":1e400})");
   EXPECT_TRUE(Has(log, "warning: [ChooseGameModePanel] Failed to parse version config: ")) << log;

@@ -187,8 +187,9 @@ TEST(AddLightsTest, AddsAPointLightWhereNoneIsAndSaysHowMany) {
   EXPECT_TRUE(world.GetLog().Contains("Найдено объектов с 'street' в имени: 2"));
   EXPECT_TRUE(world.GetLog().Contains("Добавлен light к 'StreetLight-01 A'"));
   EXPECT_TRUE(world.GetLog().Contains("Объект 'StreetLight-01 B' уже содержит дочерний: 'PointLight old'"));
+  // One log call, one line: its breaks are kept as "\n".
   EXPECT_TRUE(world.GetLog().Contains(
-      "<b>Итог:</b>\nДобавлено light: 1\nПропущено (уже есть light): 1\nВсего street-объектов: 2"));
+      "<b>Итог:</b>\\nДобавлено light: 1\\nПропущено (уже есть light): 1\\nВсего street-объектов: 2"));
   EXPECT_NE(world.FindByPath("StreetLight-01 A/PointLight", true), nullptr);
 }
 
