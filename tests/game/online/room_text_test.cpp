@@ -19,7 +19,11 @@ TEST(RoomTextTest, OtherPlayersTextReachesALabelWithoutControlsOrTags) {
       {"Alice", "Alice"},
       {"a\nb\tc\x7F", "a b c "},
       {"<color=red>x</color>", "<" + zws + "color=red>x<" + zws + "/color>"},
-      {"\xC2\x85next", " next"},                  // a C1 control
+      {"\xC2\x85next", " next"},                     // a C1 control
+      {"\xE2\x80\xAEtxet", " txet"},                 // a right-to-left override
+      {"a\xE2\x80\xAA" "b\xE2\x80\xAC" "c", "a b c"},  // an embedding and its pop
+      {"\xE2\x81\xA6x\xE2\x81\xA9", " x "},           // an isolate and its pop
+      {"1\xE2\x80\xAF" "000", "1\xE2\x80\xAF" "000"},  // a narrow no-break space stays
       {"\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F", "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F"},  // Cyrillic stays
   };
   for (const Case& c : cases) EXPECT_EQ(game::RoomTextForLabel(c.sent), c.shown) << c.sent;
