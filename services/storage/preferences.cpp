@@ -5,8 +5,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <set>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 #include <fmt/std.h>
@@ -66,10 +68,16 @@ void Preferences::Load() {
   if (!std::filesystem::exists(file_, ec)) return;
 
   std::string fault;
-  const std::optional<StoredDocument> document = ReadStoredDocument(file_, json::value_t::object, fault);
+  const std::optional<StoredDocument> document =
+      ReadStoredDocument(file_, json::value_t::object, fault, BrokenText::Listed);
   if (!document) {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Preferences file", fault, warn_);
     return;
+  }
+  // Entries by section and key. A section whose own name is broken is unknown, and skipped as such.
+  std::set<std::pair<std::string, std::string>> brokenEntries;
+  for (const std::vector<std::string>& keys : document->brokenText) {
+    if (keys.size() >= 2) brokenEntries.emplace(keys[0], keys[1]);
   }
 
   // What cannot be read is left out and the rest kept: one bad entry must not cost a player the others.
@@ -90,6 +98,10 @@ void Preferences::Load() {
     const auto members = document->value.find(section);
     if (members == document->value.end() || !members->is_object()) continue;
     for (const auto& [key, member] : members->items()) {
+      if (brokenEntries.contains({std::string(section), key})) {
+        skip(fmt::format("\"{}\" is not valid UTF-8", key));
+        continue;
+      }
       std::optional<Value> value;
       if (section == "int") {
         if (const auto number = AsInt(member)) value = *number;

@@ -18,9 +18,9 @@ class Preferences {
   using Warn = std::function<void(const std::string&)>;
 
   // Loads file; an unreadable one is kept aside (warn names where) and the store starts empty. An
-  // entry or section it cannot read is skipped with a warning, and a copy of the file is kept aside
-  // (once per distinct content) before a save leaves the entry out. Of a key in two sections the
-  // first one in the file is kept.
+  // entry or section it cannot read (also one whose text is not UTF-8) is skipped with a warning,
+  // and a copy of the file is kept aside (once per distinct content) before a save leaves the entry
+  // out. Of a key in two sections the first one in the file is kept.
   explicit Preferences(std::filesystem::path file, Warn warn = {});
 
   bool HasKey(const std::string& key) const;

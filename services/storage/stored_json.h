@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,12 +29,19 @@ nlohmann::json ParseStoredJson(std::string_view text, std::string& fault);
 struct StoredDocument {
   std::string text;
   nlohmann::json value;
+  // Where a string held bytes that are not UTF-8, each by the keys from the top down to it: to the
+  // member it is the key or the value of, or that holds the array it is in. Only when asked for.
+  std::vector<std::vector<std::string>> brokenText;
 };
+
+// What a string with bytes that are not UTF-8 does to a document: makes it unreadable, or is read
+// with U+FFFD in their place and listed, for a store that skips entry by entry.
+enum class BrokenText { Unreadable, Listed };
 
 // The file read whole and parsed, when it is JSON of the given shape (object or array); else nothing,
 // with fault saying why. Parsing and freeing a value never recurse, so any depth is safe here: each
 // store bounds what it keeps, entry by entry, so that one deep entry costs only itself.
 std::optional<StoredDocument> ReadStoredDocument(const std::filesystem::path& file, nlohmann::json::value_t shape,
-                                                 std::string& fault);
+                                                 std::string& fault, BrokenText brokenText = BrokenText::Unreadable);
 
 }  // namespace services

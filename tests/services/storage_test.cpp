@@ -424,7 +424,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{"UnknownSection", R"({"bool": {"sound": true}, "int": {"Cups": 5}})", {"Cups: int 5"},
                      "\"bool\""},
         BadEntryCase{"SectionNotAnObject", R"({"float": [0.5], "int": {"Cups": 5}})", {"Cups: int 5"},
-                     "\"float\""}),
+                     "\"float\""},
+        BadEntryCase{"BrokenUtf8InAValue",
+                     "{\"int\": {\"Cups\": 5}, \"string\": {\"username\": \"Eve\xFF\", \"country\": \"UZ\"}}",
+                     {"Cups: int 5", "country: string \"UZ\""}, "\"username\" is not valid UTF-8"},
+        BadEntryCase{"BrokenUtf8InAKey", "{\"int\": {\"Cups\": 5, \"XP\xC0\x80\": 1}}", {"Cups: int 5"},
+                     "is not valid UTF-8"},
+        BadEntryCase{"BrokenUtf8DeepInsideAnEntry", "{\"int\": {\"Cups\": [\"\xED\xA0\x80\"], \"XP\": 3}}",
+                     {"XP: int 3"}, "\"Cups\""}),
     [](const ::testing::TestParamInfo<BadEntryCase>& testInfo) { return testInfo.param.name; });
 
 // --- protected store ---
