@@ -74,6 +74,7 @@ void Preferences::Load() {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Preferences file", fault, warn_);
     return;
   }
+  known_.Remember(file_, document->text);
   // Entries by section and key. A section whose own name is broken is unknown, and skipped as such.
   std::set<std::pair<std::string, std::string>> brokenEntries;
   for (const std::vector<std::string>& keys : document->brokenText) {
@@ -193,11 +194,14 @@ bool Preferences::Save() {
     }
   }
   // Strings come from players too; a broken UTF-8 sequence must not stop the save.
-  const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  std::string error;
-  if (!WriteFileAtomically(file_, text, &error)) {
-    Warning(fmt::format("Preferences not saved: {}", error));
-    return false;
+  std::string text = document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  if (!known_.Holds(file_, text)) {
+    std::string error;
+    if (!WriteFileAtomically(file_, text, &error)) {
+      Warning(fmt::format("Preferences not saved: {}", error));
+      return false;
+    }
+    known_.Remember(file_, std::move(text));
   }
   changed_ = false;
   return true;

@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "services/storage/known_file_content.h"
+
 namespace services {
 
 // Typed key-value preferences, one type per key. Writes stay in memory until Save(), so a process
@@ -37,7 +39,8 @@ class Preferences {
   void DeleteKey(const std::string& key);
   void DeleteAll();
 
-  // Writes the whole file atomically when anything changed; false (and a warning) when it failed.
+  // Writes the whole file atomically when it would hold something else than it does; false (and a
+  // warning) when that failed.
   bool Save();
 
   std::vector<std::string> Keys() const;
@@ -57,6 +60,7 @@ class Preferences {
   Warn warn_;
   std::map<std::string, Value> values_;
   bool changed_ = false;
+  KnownFileContent known_;
   // The file on disk could not be kept aside; writing over it would lose it.
   bool mustNotWrite_ = false;
 };

@@ -119,6 +119,7 @@ void SaveFile::Load() {
     mustNotWrite_ = !KeepUnreadableAside(file_, "Save file", fault, warn_);
     return;
   }
+  known_.Remember(file_, document->text);
   std::map<std::string, std::string> texts = MemberTexts(document->text);
   for (auto& [key, value] : document->value.items()) {
     std::string& text = texts[key];
@@ -228,11 +229,14 @@ bool SaveFile::Write(const std::string& changedKey, const Record* changed) {
   }
   if (!placed && changed != nullptr) add(changedKey, *changed);
   text += "\n}\n";
+  // Saves come at every focus change and quit; most change nothing.
+  if (known_.Holds(file_, text)) return true;
   std::string error;
   if (!WriteFileAtomically(file_, text, &error)) {
     Warning(fmt::format("Save file not written: {}", error));
     return false;
   }
+  known_.Remember(file_, std::move(text));
   return true;
 }
 

@@ -10,9 +10,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/storage/known_file_content.h"
+
 namespace services {
 
-// Typed records as JSON under string keys in one file. Every Save writes the whole file atomically.
+// Typed records as JSON under string keys in one file. Every Save writes the whole file atomically,
+// unless the file already holds exactly what it would write.
 // Records the game has not touched keep their text exactly as it stood in the file, so a record that
 // this version cannot read is carried along unchanged.
 class SaveFile {
@@ -85,6 +88,7 @@ class SaveFile {
   std::filesystem::path file_;
   Warn warn_;
   std::map<std::string, Record> records_;
+  KnownFileContent known_;
   // The file on disk could not be kept aside; writing over it would lose it.
   bool mustNotWrite_ = false;
 };

@@ -225,6 +225,50 @@ TEST_F(StorageTest, PreferencesDeleteAllEmptiesTheFile) {
   EXPECT_THAT(Preferences(file).Keys(), IsEmpty());
 }
 
+// --- a save of what the file holds already writes nothing ---
+
+// Every write puts a new file in place, so a file left alone keeps its inode.
+ino_t InodeOf(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(StorageTest, ASaveOfWhatTheFileHoldsWritesNothing) {
+  const fs::path prefsFile = Path("preferences.json");
+  const fs::path saveFile = Path("save.json");
+  {
+    Preferences prefs(prefsFile);
+    SaveFile save(saveFile);
+    prefs.SetInt("Cups", 5);
+    ASSERT_TRUE(prefs.Save());
+    ASSERT_TRUE(save.Save("iap", 250));
+  }
+  const ino_t prefsWritten = InodeOf(prefsFile);
+  const ino_t saveWritten = InodeOf(saveFile);
+
+  Preferences prefs(prefsFile, Warn());
+  SaveFile save(saveFile, Warn());
+  prefs.SetInt("Cups", 6);
+  prefs.SetInt("Cups", 5);
+  ASSERT_TRUE(prefs.Save());
+  ASSERT_TRUE(save.Save("iap", 250));
+  EXPECT_EQ(InodeOf(prefsFile), prefsWritten);
+  EXPECT_EQ(InodeOf(saveFile), saveWritten);
+
+  ASSERT_TRUE(save.Save("iap", 300));
+  EXPECT_NE(InodeOf(saveFile), saveWritten);
+  // The same content again, over a file that something else changed or removed, is written.
+  WriteText(saveFile, "{}");
+  ASSERT_TRUE(save.Save("iap", 300));
+  EXPECT_EQ(SaveFile(saveFile).Load("iap", 0), 300);
+  fs::remove(prefsFile);
+  prefs.SetInt("Cups", 6);
+  prefs.SetInt("Cups", 5);
+  ASSERT_TRUE(prefs.Save());
+  EXPECT_EQ(Preferences(prefsFile).GetInt("Cups"), 5);
+  EXPECT_THAT(warnings_, IsEmpty());
+}
+
 // --- one table over the three stores: an unreadable file is kept aside, defaults are used ---
 
 enum class Store { Preferences, SaveFile, Protected };

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -233,6 +235,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveMoment{"FocusLost", [](engine::World& w) { w.SetFocus(false); }},
                       SaveMoment{"Quit", [](engine::World& w) { w.Quit(); }}),
     [](const ::testing::TestParamInfo<SaveMoment>& param) { return std::string(param.param.name); });
+
+TEST_F(SaveSystemTest, AStartToTheGarageAndAQuitThatChangeNothingLeaveTheSaveFileAsItWas) {
+  RegisterPlayer();
+  Boot();
+  WaitForMain();
+  world().Quit();
+  // Every write puts a new file in place, so the file's inode tells whether it was written.
+  const auto inode = [this] {
+    struct stat info {};
+    return ::stat(SaveFilePath().c_str(), &info) == 0 ? info.st_ino : 0;
+  };
+  const ino_t written = inode();
+  ASSERT_NE(written, 0u);
+
+  Restart(false);
+  WaitForMain();
+  world().Quit();
+  EXPECT_EQ(inode(), written);
+}
 
 TEST_F(SaveSystemTest, EveryEnableLoadsTheStoredRecordAgain) {
   Boot();
