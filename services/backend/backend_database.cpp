@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::int64_t kSchemaVersion = 1;
 
+// Requests run on the frame: a file another program holds locked fails the request at once, as an
+// outage would, rather than stalling the game until it lets go.
+constexpr int kBusyWaitMilliseconds = 5;
+
 constexpr const char* kSchema = R"(
 CREATE TABLE players (
   id INTEGER PRIMARY KEY,
@@ -54,7 +58,7 @@ BackendDatabase::BackendDatabase(const std::filesystem::path& file) {
   const int code = sqlite3_open_v2(file.c_str(), &database_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   try {
     if (code != SQLITE_OK) throw SqliteError(code, database_ != nullptr ? sqlite3_errmsg(database_) : sqlite3_errstr(code));
-    sqlite3_busy_timeout(database_, 1000);
+    sqlite3_busy_timeout(database_, kBusyWaitMilliseconds);
     ExecuteSql(database_, "PRAGMA foreign_keys = ON");
     {
       SqliteStatement check(database_, "PRAGMA quick_check");

@@ -56,6 +56,12 @@ std::optional<std::string> HashPassword(const std::string& password, const Passw
   return std::string(hash);
 }
 
+// A hash as crypto_pwhash_str writes it; anything else is a damaged row, not a wrong password.
+bool IsPasswordHash(const std::string& hash, const PasswordHashLimits& limits) {
+  return hash.find('\0') == std::string::npos &&
+         crypto_pwhash_str_needs_rehash(hash.c_str(), limits.opsLimit, limits.memLimit) >= 0;
+}
+
 bool PasswordMatches(const std::string& hash, const std::string& password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
@@ -261,6 +267,10 @@ BackendReply<LoginResult> LocalBackendService::Login(engine::World& world, const
   return Run<LoginResult>(world, BackendOperation::Login, [&](BackendDatabase& database) -> BackendReply<LoginResult> {
     BackendDatabase::Transaction transaction(database);
     const std::optional<BackendDatabase::Account> account = database.FindAccount(titleId, email);
+    if (account && !IsPasswordHash(account->passwordHash, options_.passwordHashing)) {
+      engine::LogTo(world, engine::LogLevel::Error, std::string(kLogTag) + "Login failed: the account's password hash is damaged");
+      return Error(BackendErrorCode::ServiceUnavailable, "the account's password hash is damaged");
+    }
     if (!account || !PasswordMatches(account->passwordHash, password)) {
       return Error(BackendErrorCode::InvalidCredentials, "no account with this e-mail address and password");
     }

@@ -51,7 +51,8 @@ using BackendReply = std::variant<Result, BackendError>;
 // "backend.sqlite", opened in the data folder of the first world that needs it (or the folder
 // given) and shared by all. Passwords are kept only as libsodium password hashes. A file that cannot
 // be used is kept aside, never removed, and the service answers ServiceUnavailable for the rest of
-// its life; a passing fault (a full disk, a locked file) fails only the request it met.
+// its life; a passing fault (a full disk, a file another program holds locked) or a row it cannot
+// read fails only the request it met, at once and as ServiceUnavailable too.
 class LocalBackendService {
  public:
   static constexpr const char* kDatabaseFile = "backend.sqlite";

@@ -49,9 +49,20 @@ void SqliteStatement::Run() {
   }
 }
 
-std::int64_t SqliteStatement::Int(int column) const { return sqlite3_column_int64(statement_, column); }
+void SqliteStatement::ExpectType(int column, int type, const char* name) const {
+  if (sqlite3_column_type(statement_, column) == type) return;
+  const char* columnName = sqlite3_column_name(statement_, column);
+  throw SqliteError(SQLITE_MISMATCH, std::string("column ") + (columnName != nullptr ? columnName : "?") +
+                                         " does not hold " + name);
+}
+
+std::int64_t SqliteStatement::Int(int column) const {
+  ExpectType(column, SQLITE_INTEGER, "an integer");
+  return sqlite3_column_int64(statement_, column);
+}
 
 std::string SqliteStatement::Text(int column) const {
+  ExpectType(column, SQLITE_TEXT, "text");
   const auto* text = sqlite3_column_text(statement_, column);
   const int bytes = sqlite3_column_bytes(statement_, column);
   return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes)) : "";

@@ -37,10 +37,14 @@ class SqliteStatement {
   bool Step();
   // Steps a statement that gives no rows.
   void Run();
+  // A column of another type (a blob where text belongs, text in a number) throws a SqliteError
+  // that is not corruption: the row cannot be read, the file itself is sound.
   [[nodiscard]] std::int64_t Int(int column) const;
   [[nodiscard]] std::string Text(int column) const;
 
  private:
+  void ExpectType(int column, int type, const char* name) const;
+
   sqlite3* database_;
   sqlite3_stmt* statement_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +182,58 @@ TEST_F(BackendTest, DamageFoundWhileOpenIsKeptAside) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(Contents(kept[0]), damaged);
   EXPECT_THAT(ErrorOf(Register("b@kestrin.test", "secret")), Optional(BackendErrorCode::ServiceUnavailable));
+}
+
+// An account row the service cannot read is its own fault, not a wrong password: the phone must
+// keep its account and try again later.
+class BackendUnreadableRowTest : public BackendTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackendUnreadableRowTest, IsAnsweredAsTheServicesOwnFault) {
+  SignUp("a@kestrin.test");
+  RunSql(DatabaseFile(), GetParam());
+  EXPECT_THAT(ErrorOf(Login("a@kestrin.test", "secret-a@kestrin.test")), Optional(BackendErrorCode::ServiceUnavailable));
+  EXPECT_TRUE(Logged("[Backend] Login failed: "));
+  EXPECT_TRUE(Service().IsAvailable()) << "the file itself is sound";
+  EXPECT_THAT(ErrorOf(Login("a@kestrin.test", "wrong")), Optional(BackendErrorCode::ServiceUnavailable));
+  EXPECT_THAT(ErrorOf(Login("b@kestrin.test", "secret")), Optional(BackendErrorCode::InvalidCredentials));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BackendUnreadableRowTest,
+                         ::testing::Values("UPDATE players SET password_hash = 'not a hash'",
+                                           "UPDATE players SET password_hash = substr(password_hash, 1, 20)",
+                                           "UPDATE players SET password_hash = x'2461726776'",
+                                           "UPDATE players SET logged_in = 'yes'"));
+
+TEST_F(BackendTest, AFileLockedByAnotherProgramFailsTheRequestAtOnce) {
+  SignUp("a@kestrin.test");
+  const auto locked = [this](const std::function<void()>& request) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    request();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+  };
+  // Far below the one-second wait a busy file used to cost every request.
+  constexpr auto kPrompt = std::chrono::milliseconds(400);
+  locked([&] {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(Login("a@kestrin.test", "secret-a@kestrin.test")), Optional(BackendErrorCode::ServiceUnavailable));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kPrompt);
+  });
+  EXPECT_TRUE(Logged("[Backend] Login failed: database is locked"));
+  Ok(Login("a@kestrin.test", "secret-a@kestrin.test"));
+
+  // Also on the first request of a run, which opens the file.
+  Restart();
+  locked([&] {
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(Login("a@kestrin.test", "secret-a@kestrin.test")), Optional(BackendErrorCode::ServiceUnavailable));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, kPrompt);
+  });
+  EXPECT_TRUE(Service().IsAvailable());
+  EXPECT_TRUE(KeptAside(Folder()).empty());
+  Ok(Login("a@kestrin.test", "secret-a@kestrin.test"));
 }
 
 }  // namespace
