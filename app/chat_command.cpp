@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/online/hud/room_chat_system.h"
 #include "services/realtime/chat_client.h"
@@ -31,11 +32,12 @@ bool ChatCommand(engine::World& world, services::LocalRoomService& rooms, const 
     return true;
   }
   out << "state: " << services::ToString(client->State()) << '\n';
-  out << "user: " << client->UserId() << '\n';
+  // Channels are named after rooms and users after players: text from other phones, escaped.
+  out << "user: " << engine::EscapeForLog(client->UserId()) << '\n';
   const std::string& appId = rooms.Config().chatAppId;
   for (const std::string& channel : client->ChannelNames()) {
-    out << "channel " << channel << ":";
-    for (const std::string& user : rooms.Chat().Subscribers(appId, channel)) out << ' ' << user;
+    out << "channel " << engine::EscapeForLog(channel) << ":";
+    for (const std::string& user : rooms.Chat().Subscribers(appId, channel)) out << ' ' << engine::EscapeForLog(user);
     out << '\n';
   }
   return true;

@@ -542,33 +542,35 @@ void Console::Room(const std::vector<std::string>& args) {
   out_ << fmt::format("ping: {} ms (latency {} ms, jitter {} ms, loss {}%)\n", client.Ping(), conditions.latencyMs,
                       conditions.jitterMs, conditions.lossPercent);
   out_ << "server time: " << client.ServerTimestamp() << '\n';
-  out_ << "lobby: " << (client.InLobby() ? (client.CurrentLobby().empty() ? "default" : client.CurrentLobby()) : "none")
+  // Room names, nicknames, properties and paths come from other phones: one line each, escaped.
+  const auto outside = [](std::string_view text) { return engine::EscapeForLog(text); };
+  out_ << "lobby: " << (client.InLobby() ? (client.CurrentLobby().empty() ? "default" : outside(client.CurrentLobby())) : "none")
        << '\n';
   if (!client.InRoom()) {
     out_ << "room: none\n";
   } else {
-    out_ << fmt::format("room: {} ({}/{}, {}, {})\n", client.RoomName(), client.PlayerCount(), client.MaxPlayers(),
+    out_ << fmt::format("room: {} ({}/{}, {}, {})\n", outside(client.RoomName()), client.PlayerCount(), client.MaxPlayers(),
                         client.IsOpen() ? "open" : "closed", client.IsVisible() ? "visible" : "hidden");
-    out_ << "properties: " << services::ToString(client.RoomProperties()) << '\n';
+    out_ << "properties: " << outside(services::ToString(client.RoomProperties())) << '\n';
     out_ << "players:\n";
     for (const services::RoomPlayer* player : client.PlayerList()) {
-      out_ << "  " << player->actorNumber << ' ' << player->nickName << (player->isMasterClient ? " master" : "")
+      out_ << "  " << player->actorNumber << ' ' << outside(player->nickName) << (player->isMasterClient ? " master" : "")
            << (player->isLocal ? " self" : "")
-           << (player->customProperties.empty() ? "" : " " + services::ToString(player->customProperties)) << '\n';
+           << (player->customProperties.empty() ? "" : " " + outside(services::ToString(player->customProperties))) << '\n';
     }
   }
   const auto views = client.Views();
   out_ << "views:" << (views.empty() ? " none" : "") << '\n';
   for (const services::NetworkView* view : views) {
     const glm::vec3 position = view->GetTransform().Position();
-    out_ << fmt::format("  {} {} owner {}{} at ({:.1f}, {:.1f}, {:.1f})\n", view->ViewId(), view->ResourcePath(),
+    out_ << fmt::format("  {} {} owner {}{} at ({:.1f}, {:.1f}, {:.1f})\n", view->ViewId(), outside(view->ResourcePath()),
                         view->OwnerActorNumber(), view->IsMine() ? " (mine)" : "", position.x, position.y, position.z);
   }
   const auto rooms = rooms_->Rooms(appId, settings.appVersion, region);
   out_ << "rooms in " << region << ":" << (rooms.empty() ? " none" : "") << '\n';
   for (const auto& room : rooms) {
-    out_ << fmt::format("  {} {}/{} lobby {} {} {}\n", room.name, room.playerCount, room.maxPlayers,
-                        room.lobby.empty() ? "default" : room.lobby, room.isOpen ? "open" : "closed",
+    out_ << fmt::format("  {} {}/{} lobby {} {} {}\n", outside(room.name), room.playerCount, room.maxPlayers,
+                        room.lobby.empty() ? "default" : outside(room.lobby), room.isOpen ? "open" : "closed",
                         room.isVisible ? "visible" : "hidden");
   }
 }

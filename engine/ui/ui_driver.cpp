@@ -55,10 +55,19 @@ void PointerUp(const std::vector<Ref<Component>>& targets) {
   }
 }
 
-// Texts stay as they are, except what would break the one-line-per-item listing.
+// Texts stay as they are, except what would break the one-line-per-item listing or the terminal:
+// beyond ASCII, the log's escape takes C1 controls, direction overrides and broken UTF-8.
 std::string Quote(std::string_view text) {
   std::string quoted = "\"";
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      std::size_t end = at;
+      while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+      quoted += EscapeForLog(text.substr(at, end - at));
+      at = end - 1;
+      continue;
+    }
     switch (c) {
       case '"': quoted += "\\\""; break;
       case '\\': quoted += "\\\\"; break;

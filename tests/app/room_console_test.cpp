@@ -59,6 +59,28 @@ TEST_F(RoomConsoleTest, ShowsWhatThePlayerSeesOfTheRoomService) {
   EXPECT_NE(shown.find("rooms in eu:\n  city 2/0 lobby default open visible\n"), std::string::npos) << shown;
 }
 
+TEST_F(RoomConsoleTest, ARoomNameAndPropertiesFromAnotherPhoneShowOnOneEscapedLine) {
+  Start(2);
+  const std::string name = "x\u202Ey\nfake";
+  for (const int player : {2, 1}) {
+    const engine::World::Scope scope(console_->WorldOf(player));
+    Client(player).ConnectUsingSettings();
+    Do("wait 0.5");
+    Client(player).JoinOrCreateRoom(name, services::RoomOptions{});
+    Do("wait 0.5");
+  }
+  {
+    const engine::World::Scope scope(console_->WorldOf(2));
+    Client(2).SetRoomProperties({{"note", "a\x1B[2Jb"}});
+  }
+  Do("wait 0.5");
+  const std::string shown = Do("room");
+  EXPECT_NE(shown.find("room: x\\xe2\\x80\\xaey\\nfake (2/0"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("a\\x1b[2Jb"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\n  x\\xe2\\x80\\xaey\\nfake 2/0 lobby default"), std::string::npos) << shown;
+}
+
 TEST_F(RoomConsoleTest, SetsAPlayersLinkAndRefusesABadSettingWhole) {
   Start(2);
   EXPECT_EQ(Do("room set latency=80 loss=5 player=2"), "player 2: latency 80 ms, jitter 0 ms, loss 5%\n");
