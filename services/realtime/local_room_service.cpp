@@ -383,12 +383,16 @@ void LocalRoomService::HandleRoomFlags(Link& link, std::optional<bool> open, std
   });
 }
 
-void LocalRoomService::HandlePlayerProperties(Link& link, const RoomTable& properties) {
+void LocalRoomService::HandlePlayerProperties(Link& link, int actor, const RoomTable& properties) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
-  for (const auto& [key, value] : properties) room->members[link.actor].properties[key] = value;
-  SendToMembers(*room, 0, true, [properties, actor = link.actor](RoomClient& client) {
-    client.ReceivePlayerProperties(actor, properties);
+  // Like the hosted service, any player may write any player's: the clients judge the writer.
+  const int target = actor == 0 ? link.actor : actor;
+  const auto member = room->members.find(target);
+  if (member == room->members.end()) return;
+  for (const auto& [key, value] : properties) member->second.properties[key] = value;
+  SendToMembers(*room, 0, true, [properties, target, writer = link.actor](RoomClient& client) {
+    client.ReceivePlayerProperties(target, properties, writer);
   });
 }
 

@@ -68,6 +68,7 @@ class LocalRoomService {
 
  private:
   friend class RoomClient;
+  friend class RawRoomRequests;
 
   struct Packet {
     double due = 0;
@@ -142,7 +143,8 @@ class LocalRoomService {
   void HandleLeave(Link& link, int epoch);
   void HandleRoomProperties(Link& link, const RoomTable& properties, const std::optional<RoomTable>& expected);
   void HandleRoomFlags(Link& link, std::optional<bool> open, std::optional<bool> visible);
-  void HandlePlayerProperties(Link& link, const RoomTable& properties);
+  // `actor`: whose properties (0: the writer's own).
+  void HandlePlayerProperties(Link& link, int actor, const RoomTable& properties);
   void HandleEvent(Link& link, int code, const RoomValue& content, const RaiseEventOptions& options, bool reliable);
   void HandleClearCache(Link& link);
   void HandleInstantiate(Link& link, const ViewRecord& view);

@@ -315,18 +315,18 @@ bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
   if (!RequireRoom("SetLocalPlayerProperties")) return false;
   for (const auto& [key, value] : properties) room_->players[room_->localActor].customProperties[key] = value;
   service_->Up(link_, true, [service = service_, properties](LocalRoomService::Link& link) {
-    service->HandlePlayerProperties(link, properties);
+    service->HandlePlayerProperties(link, 0, properties);
   });
   return true;
 }
 
-void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed) {
+void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed, int writer) {
   if (!room_) return;
   const auto found = room_->players.find(actor);
   if (found == room_->players.end()) return;
   for (const auto& [key, value] : changed) found->second.customProperties[key] = value;
   const RoomPlayer player = found->second;
-  Notify([&](RoomCallbacks& callbacks) { callbacks.OnPlayerPropertiesUpdate(player, changed, actor); });
+  Notify([&](RoomCallbacks& callbacks) { callbacks.OnPlayerPropertiesUpdate(player, changed, writer); });
 }
 
 std::vector<const RoomPlayer*> RoomClient::PlayerList() const {

@@ -41,6 +41,7 @@ class PlayersTest : public ::testing::Test {
   // Every phone gone; the next one added is player 1 again.
   void RemovePlayers();
 
+  [[nodiscard]] int PlayerCount() const { return static_cast<int>(players_.size()); }
   engine::World& World(int player) { return *players_.at(Index(player))->world; }
   services::RoomClient& Client(int player) { return services::RoomClient::Of(World(player)); }
   services::Preferences& Prefs(int player) { return services::Storage::Of(World(player)).Prefs(); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "support/hostile_phone.h"
+#include "support/players_fixture.h"
+
+namespace testing_support {
+
+// The phones of `Fixture` (two, five, in any mode it enters), of which phone 2 is hostile: what it
+// sends reaches the others as from any client of the room service.
+template <class Fixture>
+class HostileTest : public Fixture {
+  static_assert(std::is_base_of_v<PlayersTest, Fixture>);
+
+ protected:
+  using Fixture::Fixture;
+  static constexpr int kHostile = 2;
+
+  // Phone 2 sends the actions, the phones step `seconds`, and every other phone is as it was: its
+  // money, cups, experience and stored files, its scene, its car and its match.
+  void Attack(const std::vector<HostileAction>& actions, double seconds = 0.5) {
+    std::map<int, PhoneState> before;
+    for (int player = 1; player <= this->PlayerCount(); ++player) {
+      if (player != kHostile) before[player] = StateOf(this->World(player));
+    }
+    Send(this->Client(kHostile), actions);
+    this->Seconds(seconds);
+    for (const auto& [player, state] : before) {
+      std::string changes;
+      for (const std::string& change : Changes(state, StateOf(this->World(player)))) changes += "\n  " + change;
+      EXPECT_TRUE(changes.empty()) << "phone " << player << " changed:" << changes;
+    }
+  }
+};
+
+}  // namespace testing_support
