@@ -436,8 +436,11 @@ void LocalRoomService::HandleInstantiate(Link& link, const ViewRecord& view) {
 void LocalRoomService::HandleDestroy(Link& link, int viewId) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
+  const int sender = link.actor;
+  // A view id is its owner's actor number × 1000 + a count, and ownership never moves.
+  if (options_.serverRules && sender != viewId / 1000 && sender != room->master) return;
   std::erase_if(room->cache, [viewId](const CacheEntry& entry) { return entry.isView && entry.view.viewId == viewId; });
-  SendToMembers(*room, link.actor, true, [viewId](RoomClient& client) { client.ReceiveDestroy(viewId); });
+  SendToMembers(*room, sender, true, [viewId, sender](RoomClient& client) { client.ReceiveDestroy(viewId, sender); });
 }
 
 void LocalRoomService::HandleRemoteCall(Link& link, int viewId, int targetActor, bool others,

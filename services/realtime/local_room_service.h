@@ -30,6 +30,9 @@ class LocalRoomService {
     std::uint64_t seed = 1;
     NetworkConditions conditions;  // of every client, until set for one
     std::int32_t startOffset = 0;
+    // What the hosted server refuses: a destroy from anyone but the object's owner or the
+    // room's master. A harness switches it off to see each client's own checks.
+    bool serverRules = true;
   };
   // A client whose world has not stepped for this long is dropped, like a dead phone.
   static constexpr double kDropAfterMs = 20000;

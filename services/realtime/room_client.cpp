@@ -511,9 +511,16 @@ bool RoomClient::Destroy(engine::Object& object) {
   return true;
 }
 
-void RoomClient::ReceiveDestroy(int viewId) {
+void RoomClient::ReceiveDestroy(int viewId, int sender) {
   NetworkView* view = FindView(viewId);
-  if (view == nullptr) return;
+  if (view == nullptr || !room_) return;
+  // The service should have refused it; a service that did not is no reason to lose a car.
+  if (sender != view->owner_ && sender != room_->master) {
+    engine::LogTo(world_, engine::LogLevel::Warning,
+                  "Room: Ignored destroy of view " + std::to_string(viewId) + " from actor " + std::to_string(sender) +
+                      ": only its owner or the master may destroy it");
+    return;
+  }
   view->destroyedByRoom_ = true;
   views_.erase(viewId);
   world_.Destroy(view->GetObject());

@@ -196,7 +196,7 @@ class RoomClient {
   void ReceiveEvent(int code, const RoomValue& content, int sender);
   void ReceiveInstantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation, int viewId,
                           int owner, int group);
-  void ReceiveDestroy(int viewId);
+  void ReceiveDestroy(int viewId, int sender);
   void ReceiveStream(int viewId, const RoomArray& items, int sender, std::int32_t sent);
 
   engine::World& world_;
