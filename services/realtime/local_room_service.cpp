@@ -359,6 +359,8 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
                                             const std::optional<RoomTable>& expected) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
+  // Refused like a failed compare-and-set: nobody hears of it.
+  if (options_.serverRules && link.actor != room->master && properties.contains(RoomClient::kSceneProperty)) return;
   if (expected) {
     for (const auto& [key, value] : *expected) {
       const auto actual = room->properties.find(key);

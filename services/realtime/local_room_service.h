@@ -31,7 +31,8 @@ class LocalRoomService {
     NetworkConditions conditions;  // of every client, until set for one
     std::int32_t startOffset = 0;
     // What the hosted server refuses: a destroy from anyone but the object's owner or the
-    // room's master. A harness switches it off to see each client's own checks.
+    // room's master, and a write of the room's synchronised scene from anyone but the master.
+    // A harness switches it off to see each client's own checks.
     bool serverRules = true;
   };
   // A client whose world has not stepped for this long is dropped, like a dead phone.

@@ -305,10 +305,19 @@ bool RoomClient::SetRoomProperties(const RoomTable& properties, const std::optio
 
 void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
   if (!room_) return;
-  for (const auto& [key, value] : changed) room_->properties[key] = value;
-  Notify([&changed, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(changed, writer); });
+  RoomTable accepted = changed;
+  // The room's scene is the master's to choose; anyone else's load takes only its own phone.
+  if (accepted.contains(kSceneProperty) && writer != room_->master) {
+    engine::LogTo(world_, engine::LogLevel::Warning,
+                  std::string("Room: Ignored room property \"") + kSceneProperty + "\" written by actor " +
+                      std::to_string(writer) + ": only the master may write it");
+    accepted.erase(kSceneProperty);
+    if (accepted.empty()) return;
+  }
+  for (const auto& [key, value] : accepted) room_->properties[key] = value;
+  Notify([&accepted, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(accepted, writer); });
   // The master's own write comes back late; following it could undo a load it asked for since.
-  if (changed.contains(kSceneProperty) && writer != room_->localActor) FollowRoomScene();
+  if (accepted.contains(kSceneProperty) && writer != room_->localActor) FollowRoomScene();
 }
 
 bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {

@@ -116,6 +116,21 @@ TEST_F(ServerWithoutRulesTest, AClientIgnoresADestroyFromNeitherTheOwnerNorTheMa
   EXPECT_EQ(View(3, 3001), nullptr) << "the master's";
 }
 
+TEST_F(ServerWithoutRulesTest, ASyncedClientFollowsOnlyTheMastersSceneWrite) {
+  AddWorlds(3);
+  for (const int player : {1, 2, 3}) Client(player).SetAutomaticallySyncScene(true);
+  EnterRoom({1, 2, 3});
+  services::RawRoomRequests(Client(2)).SetRoomProperties({{RoomClient::kSceneProperty, "Arena"}});
+  Frames(5);
+  for (const int player : {1, 3}) {
+    EXPECT_EQ(Builds(player, "Arena"), 0) << player;
+    EXPECT_TRUE(Logged(player, "Room: Ignored room property \"curScn\" written by actor 2: only the master may write it"))
+        << player;
+  }
+  In(1, [](RoomClient& client) { return client.LoadLevel("Track"); });
+  ASSERT_TRUE(Until([&] { return World(3).Scenes().ActiveSceneName() == "Track"; }));
+}
+
 TEST_F(NetworkedObjectTest, AnUnknownPathMakesNothingAndSaysSo) {
   AddWorlds(2);
   EnterRoom({1, 2});
@@ -276,6 +291,14 @@ TEST_F(NetworkedObjectTest, SyncedClientsFollowTheMastersSceneAndHoldTrafficUnti
   ASSERT_TRUE(Until([&] { return World(2).Scenes().ActiveSceneName() == "Arena"; }));
   Frames(3);
   ASSERT_NE(View(2, 1001), nullptr) << "the object arrived before the scene and was held for it";
+  EXPECT_EQ(Client(1).RoomProperties().at(RoomClient::kSceneProperty), services::RoomValue("Arena"));
+
+  // Another player's load takes it alone; its write of the room's scene moves nobody.
+  In(2, [](RoomClient& client) { return client.LoadLevel("Track"); });
+  services::RawRoomRequests(Client(2)).SetRoomProperties({{RoomClient::kSceneProperty, "Track"}});
+  Frames(5);
+  EXPECT_EQ(Builds(2, "Track"), 1);
+  EXPECT_EQ(Builds(1, "Track"), 0);
   EXPECT_EQ(Client(1).RoomProperties().at(RoomClient::kSceneProperty), services::RoomValue("Arena"));
 
   // A joiner follows the room's scene; its game's own load of it on joining starts nothing more.

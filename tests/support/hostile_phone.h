@@ -24,25 +24,25 @@ namespace testing_support {
 namespace hostile {
 struct Event {
   std::uint8_t code = 0;
-  services::RoomValue content;
+  services::RoomValue content{};
   services::ReceiverGroup receivers = services::ReceiverGroup::All;
   services::EventCaching caching = services::EventCaching::DoNotCache;
 };
 struct RoomWrite {
-  services::RoomTable properties;
-  std::optional<services::RoomTable> expected;  // a compare-and-set
+  services::RoomTable properties{};
+  std::optional<services::RoomTable> expected{};  // a compare-and-set
 };
 struct PlayerWrite {
   int actor = 0;  // whose properties; 0: the hostile phone's own
-  services::RoomTable properties;
+  services::RoomTable properties{};
 };
 struct Destroy {
   int viewId = 0;
 };
 struct Call {
   int viewId = 0;
-  std::string method;
-  services::RoomArray args;
+  std::string method{};
+  services::RoomArray args{};
   int targetActor = 0;  // 0: every other player
 };
 }  // namespace hostile

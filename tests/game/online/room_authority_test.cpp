@@ -36,6 +36,15 @@ TEST_F(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefused) {
   EXPECT_EQ(CopiesOf(1, 2), 1) << "the room keeps it too";
 }
 
+TEST_F(HostileCityTest, AnotherPhonesSceneWriteOrOwnLoadMovesNobodyElse) {
+  EnterCity(2);
+  Attack({hostile::RoomWrite{{{services::RoomClient::kSceneProperty, "Main"}}}}, 2);
+  In(2, [&] { return Client(2).LoadLevel("Main"); });
+  Attack({}, 2);
+  EXPECT_EQ(World(2).Scenes().ActiveSceneName(), "Main") << "its own load took it alone";
+  EXPECT_TRUE(Client(1).InRoom());
+}
+
 TEST_F(HostileKingTest, DestroysOfOtherCarsMidRaceChangeNothing) {
   EnterKing(5);
   ASSERT_TRUE(Until([&] { return Racing(5); }, 900));
