@@ -360,7 +360,7 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
   Room* room = RoomOf(link);
   if (room == nullptr) return;
   // Refused like a failed compare-and-set: nobody hears of it.
-  if (options_.serverRules && link.actor != room->master && properties.contains(RoomClient::kSceneProperty)) return;
+  if (options_.serverRules && link.actor != room->master && WritesMasterOnly(properties)) return;
   if (expected) {
     for (const auto& [key, value] : *expected) {
       const auto actual = room->properties.find(key);
@@ -372,6 +372,13 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
   const int writer = link.actor;
   SendToMembers(*room, 0, true, [properties, writer](RoomClient& client) {
     client.ReceiveRoomProperties(properties, writer);
+  });
+}
+
+bool LocalRoomService::WritesMasterOnly(const RoomTable& properties) const {
+  const auto& keys = options_.masterOnlyRoomProperties;
+  return std::any_of(properties.begin(), properties.end(), [&keys](const auto& entry) {
+    return entry.first == RoomClient::kSceneProperty || std::find(keys.begin(), keys.end(), entry.first) != keys.end();
   });
 }
 

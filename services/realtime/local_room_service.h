@@ -31,9 +31,12 @@ class LocalRoomService {
     NetworkConditions conditions;  // of every client, until set for one
     std::int32_t startOffset = 0;
     // What the hosted server refuses: a destroy from anyone but the object's owner or the
-    // room's master, and a write of the room's synchronised scene from anyone but the master.
-    // A harness switches it off to see each client's own checks.
+    // room's master, and a room property write from anyone but the master that holds the
+    // synchronised scene or one of `masterOnlyRoomProperties` (refused whole, like a failed
+    // compare-and-set). A harness switches it off to see each client's own checks.
     bool serverRules = true;
+    // The application's own, as its server is configured.
+    std::vector<std::string> masterOnlyRoomProperties{};
   };
   // A client whose world has not stepped for this long is dropped, like a dead phone.
   static constexpr double kDropAfterMs = 20000;
@@ -162,6 +165,7 @@ class LocalRoomService {
   void Join(Link& link, Room& room, const std::string& nickName, bool created);
   void RemoveFromRoom(Link& link);
   void SendToMembers(Room& room, int except, bool reliable, const std::function<void(RoomClient&)>& deliver);
+  [[nodiscard]] bool WritesMasterOnly(const RoomTable& properties) const;
   [[nodiscard]] std::map<std::string, RoomInfo> ListOf(const std::string& space, const std::string& lobby) const;
   void RefreshRoomLists();
   void ExpireEmptyRooms();

@@ -22,6 +22,14 @@ class HostileTest : public Fixture {
   using Fixture::Fixture;
   static constexpr int kHostile = 2;
 
+  // The service as hosted, or (false) one that forwards whatever any client sends, so that each
+  // phone's own checks are all that stands.
+  static services::LocalRoomService::Options ServerRules(bool on) {
+    services::LocalRoomService::Options options;
+    options.serverRules = on;
+    return options;
+  }
+
   // Phone 2 sends the actions, the phones step `seconds`, and every other phone is as it was: its
   // money, cups, experience and stored files, its scene, its car and its match.
   void Attack(const std::vector<HostileAction>& actions, double seconds = 0.5) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content.h"
 #include "engine/core/world.h"
 #include "services/backend/local_backend_client.h"
 #include "services/backend/local_backend_service.h"
@@ -25,7 +26,7 @@ class PlayersTest : public ::testing::Test {
   static constexpr double kFrame = engine::World::kDefaultFrame;
 
   explicit PlayersTest(services::LocalRoomService::Options options = {})
-      : service_(options), backend_(BackendOptions()) {}
+      : service_(app::RoomServiceOptions(options)), backend_(BackendOptions()) {}
 
   // The backend as the tests run it: fresh per test, hashing passwords at the least cost.
   static services::LocalBackendService::Options BackendOptions() {

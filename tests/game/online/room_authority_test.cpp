@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/online/modes/king/king_mode_manager.h"
 #include "services/realtime/network_view.h"
 #include "support/hostile_fixture.h"
+#include "tests/game/online/duel_fixture.h"
 #include "tests/game/online/king_fixture.h"
 #include "tests/game/online/owr_scene_fixture.h"
 
 namespace {
 
+using testing_support::HostileAction;
 namespace hostile = testing_support::hostile;
 
 int CarView(engine::vehicle::CarController* car) {
@@ -26,8 +30,6 @@ class HostileCityTest : public testing_support::HostileTest<online_testing::Onli
     Seconds(1);
   }
 };
-
-using HostileKingTest = testing_support::HostileTest<online_testing::KingTest>;
 
 TEST_F(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefused) {
   EnterCity(2);
@@ -45,14 +47,66 @@ TEST_F(HostileCityTest, AnotherPhonesSceneWriteOrOwnLoadMovesNobodyElse) {
   EXPECT_TRUE(Client(1).InRoom());
 }
 
-TEST_F(HostileKingTest, DestroysOfOtherCarsMidRaceChangeNothing) {
+// Each case twice: against the service as hosted, and against one that forwards everything, where
+// the phones' own checks are all that stands.
+template <class Fixture>
+class HostileModeTest : public testing_support::HostileTest<Fixture>, public testing::WithParamInterface<bool> {
+ protected:
+  HostileModeTest() : testing_support::HostileTest<Fixture>(testing_support::HostileTest<Fixture>::ServerRules(GetParam())) {}
+  bool ServerRefuses() const { return GetParam(); }
+};
+std::string ServerName(const testing::TestParamInfo<bool>& info) { return info.param ? "Hosted" : "Forwarding"; }
+
+using HostileKingTest = HostileModeTest<online_testing::KingTest>;
+
+TEST_P(HostileKingTest, WhatAnotherPhoneSendsMidRaceLeavesTheRaceAndArenaAsTheMasterMadeThem) {
   EnterKing(5);
   ASSERT_TRUE(Until([&] { return Racing(5); }, 900));
-  Attack({hostile::Destroy{CarView(Car(1))}, hostile::Destroy{CarView(Car(3))}});
-  for (const int viewer : {1, 3, 4, 5}) {
-    EXPECT_EQ(CopiesOf(1, viewer), 1) << viewer;
-    EXPECT_EQ(CopiesOf(3, viewer), 1) << viewer;
+  const int level = King(3).currentLevel;
+  std::vector<HostileAction> attack = {
+      hostile::RoomWrite{{{"selectedLevel", level == 1 ? 2 : 1}}},
+      hostile::RoomWrite{{{"st", "wait"}, {"sealed", false}}},
+      hostile::Event{game::KingModeManager::EV_CANCEL},
+      hostile::Destroy{CarView(Car(1))},
+      hostile::Destroy{CarView(Car(3))},
+  };
+  for (const int player : {1, 3, 4, 5}) {
+    attack.emplace_back(hostile::PlayerWrite{Client(player).LocalActorNumber(), {{"alive", false}}});
+  }
+  Attack(attack, 1);
+  for (const int player : {3, 4, 5}) EXPECT_EQ(King(player).currentLevel, level) << player;
+  if (ServerRefuses()) {
+    EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("race")) << "still out of the lobby lists";
+  } else {
+    EXPECT_TRUE(Logged(3, "[KingMode] Ignored \"selectedLevel\" written by actor 2: only the master may write it"));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileKingTest, testing::Bool(), ServerName);
+
+using HostileDuelTest = HostileModeTest<duel_testing::DuelTest>;
+
+TEST_P(HostileDuelTest, TheOpponentsWinnerAndStageWritesMidRaceCountForNothing) {
+  StartDuel();
+  const std::int32_t start = *Race(1).StartServerTs();
+  Attack({hostile::RoomWrite{{{"winnerActor", Actor(2)}, {"winnerTs", start}}},
+          hostile::RoomWrite{{{"st", "wait"}, {"sealed", false}}}});
+  if (ServerRefuses()) {
+    for (const int player : {1, 2}) {
+      EXPECT_EQ(RoomProperty(player, "winnerActor"), "<none>") << player;
+      EXPECT_EQ(RoomProperty(player, "sealed"), "true") << player;
+    }
+  } else {
+    EXPECT_TRUE(Logged(1, "[DuelFinish] Ignored \"winnerActor\", \"winnerTs\" written by actor 2: only the master may write them"));
+  }
+  // Ann's own crossing still wins her the race.
+  const int money = Money(1);
+  Cross(1);
+  Seconds(1.5);
+  EXPECT_EQ(Panel(1), "win");
+  EXPECT_EQ(Money(1), money + 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileDuelTest, testing::Bool(), ServerName);
 
 }  // namespace

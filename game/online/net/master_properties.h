@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "services/realtime/room_client.h"
+#include "services/realtime/room_types.h"
+
+namespace game {
+
+// The room properties only the room's master writes once the room is made (the lobby window sets
+// "st" and "sealed" among the creation options, and writes them on joining while it is the master).
+// The room service is configured to refuse them from anyone else; a reader of a property notice
+// still checks its writer through AcceptMasterProperties.
+inline constexpr std::array<std::string_view, 6> MasterOnlyRoomProperties = {
+    services::RoomClient::kSceneProperty, "st", "sealed", "selectedLevel", "winnerActor", "winnerTs"};
+
+[[nodiscard]] bool IsMasterOnlyRoomProperty(std::string_view key);
+
+// What a reader may take of a room property notice: every change the room's master wrote; of
+// anyone else's, all but the master-only ones, which are dropped with one warning under `tag`.
+[[nodiscard]] services::RoomTable AcceptMasterProperties(std::string_view tag, const services::RoomTable& changed,
+                                                         int writer, const services::RoomClient& client);
+
+}  // namespace game
