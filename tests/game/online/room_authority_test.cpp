@@ -59,6 +59,18 @@ std::string ServerName(const testing::TestParamInfo<bool>& info) { return info.p
 
 using HostileKingTest = HostileModeTest<online_testing::KingTest>;
 
+TEST_P(HostileKingTest, AnotherPhonesStageAndOwnAliveFlagPayNoWinWithoutARace) {
+  EnterKing(2);
+  Frames(10);
+  Attack({hostile::RoomWrite{{{"st", "race"}, {"sealed", true}}}, hostile::PlayerWrite{0, {{"alive", false}}}}, 1);
+  EXPECT_FALSE(Logged(1, "[KingMode] Win rewards granted"));
+  if (ServerRefuses()) {
+    EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("wait"));
+  } else {
+    EXPECT_TRUE(Logged(1, "[KingMode] Ignored \"sealed\", \"st\" written by actor 2: only the master may write them"));
+  }
+}
+
 TEST_P(HostileKingTest, WhatAnotherPhoneSendsMidRaceLeavesTheRaceAndArenaAsTheMasterMadeThem) {
   EnterKing(5);
   ASSERT_TRUE(Until([&] { return Racing(5); }, 900));
