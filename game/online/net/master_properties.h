@@ -8,12 +8,14 @@
 
 namespace game {
 
-// The room properties only the room's master writes once the room is made (the lobby window sets
-// "st" and "sealed" among the creation options, and writes them on joining while it is the master).
+// The room properties only the room's master writes once the room is made: the room's decisions,
+// and what its creator (the master then) set among the creation options, which nobody changes
+// later. The lobby window writes "st" and "sealed" on joining only while it is the master.
 // The room service is configured to refuse them from anyone else; a reader of a property notice
 // still checks its writer through AcceptMasterProperties.
-inline constexpr std::array<std::string_view, 6> MasterOnlyRoomProperties = {
-    services::RoomClient::kSceneProperty, "st", "sealed", "selectedLevel", "winnerActor", "winnerTs"};
+inline constexpr std::array<std::string_view, 10> MasterOnlyRoomProperties = {
+    services::RoomClient::kSceneProperty, "st", "sealed", "selectedLevel", "winnerActor", "winnerTs",
+    "gm", "track", "car", "tier"};
 
 [[nodiscard]] bool IsMasterOnlyRoomProperty(std::string_view key);
 

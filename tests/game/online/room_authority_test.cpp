@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/online/modes/king/king_mode_manager.h"
+#include "game/online/net/room_mode.h"
+#include "game/vehicle/car_manager.h"
 #include "services/realtime/network_view.h"
 #include "support/hostile_fixture.h"
 #include "tests/game/online/duel_fixture.h"
@@ -45,6 +47,14 @@ TEST_F(HostileCityTest, AnotherPhonesSceneWriteOrOwnLoadMovesNobodyElse) {
   Attack({}, 2);
   EXPECT_EQ(World(2).Scenes().ActiveSceneName(), "Main") << "its own load took it alone";
   EXPECT_TRUE(Client(1).InRoom());
+}
+
+TEST_F(HostileCityTest, AnotherPhonesModeWriteLeavesTheRoomACityRoom) {
+  EnterCity(2);
+  // A duel room's car has a manual gearbox and cannot turn about the vertical.
+  Attack({hostile::RoomWrite{{{"gm", "duel"}}}});
+  EXPECT_EQ(game::RoomGameMode(Client(1)), "city");
+  EXPECT_FALSE(Car(1)->GetObject().GetComponent<game::CarManager>()->IsDuelRoom());
 }
 
 // Each case twice: against the service as hosted, and against one that forwards everything, where
