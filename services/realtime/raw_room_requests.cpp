@@ -36,7 +36,9 @@ void RawRoomRequests::SetPlayerProperties(int actor, const RoomTable& properties
 }
 
 void RawRoomRequests::Destroy(int viewId) const {
-  Send(true, [viewId](LocalRoomService& service, LocalRoomService::Link& link) { service.HandleDestroy(link, viewId); });
+  Send(true, [viewId](LocalRoomService& service, LocalRoomService::Link& link) {
+    service.HandleDestroy(link, viewId);
+  });
 }
 
 void RawRoomRequests::RemoteCall(int viewId, const std::string& method, const RoomArray& args, int targetActor,

@@ -108,7 +108,8 @@ TEST_F(ServerWithoutRulesTest, AClientIgnoresADestroyFromNeitherTheOwnerNorTheMa
   Frames(3);
   for (const int player : {1, 3}) {
     EXPECT_NE(View(player, 1001), nullptr) << player;
-    EXPECT_TRUE(Logged(player, "Room: Ignored destroy of view 1001 from actor 2: only its owner or the master may destroy it"))
+    EXPECT_TRUE(
+        Logged(player, "Room: Ignored destroy of view 1001 from actor 2: only its owner or the master may destroy it"))
         << player;
   }
   services::RawRoomRequests(Client(1)).Destroy(3001);
@@ -124,7 +125,8 @@ TEST_F(ServerWithoutRulesTest, ASyncedClientFollowsOnlyTheMastersSceneWrite) {
   Frames(5);
   for (const int player : {1, 3}) {
     EXPECT_EQ(Builds(player, "Arena"), 0) << player;
-    EXPECT_TRUE(Logged(player, "Room: Ignored room property \"curScn\" written by actor 2: only the master may write it"))
+    EXPECT_TRUE(
+        Logged(player, "Room: Ignored room property \"curScn\" written by actor 2: only the master may write it"))
         << player;
   }
   In(1, [](RoomClient& client) { return client.LoadLevel("Track"); });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -33,17 +32,13 @@ class HostileTest : public Fixture {
   // Phone 2 sends the actions, the phones step `seconds`, and every other phone is as it was: its
   // money, cups, experience and stored files, its scene, its car and its match.
   void Attack(const std::vector<HostileAction>& actions, double seconds = 0.5) {
-    std::map<int, PhoneState> before;
-    for (int player = 1; player <= this->PlayerCount(); ++player) {
-      if (player != kHostile) before[player] = StateOf(this->World(player));
+    std::vector<engine::World*> phones;
+    for (int player = 1; player <= this->PlayerCount(); ++player) phones.push_back(&this->World(player));
+    std::string changes;
+    for (const std::string& change : testing_support::Attack(this->Steps(), phones, kHostile, actions, seconds)) {
+      changes += "\n  " + change;
     }
-    Send(this->Client(kHostile), actions);
-    this->Seconds(seconds);
-    for (const auto& [player, state] : before) {
-      std::string changes;
-      for (const std::string& change : Changes(state, StateOf(this->World(player)))) changes += "\n  " + change;
-      EXPECT_TRUE(changes.empty()) << "phone " << player << " changed:" << changes;
-    }
+    EXPECT_TRUE(changes.empty()) << "changed:" << changes;
   }
 };
 

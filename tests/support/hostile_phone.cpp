@@ -14,6 +14,7 @@
 #include "game/online/modes/duel/duel_finish_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/modes/king/king_mode_manager.h"
+#include "services/realtime/lockstep.h"
 #include "services/realtime/network_view.h"
 #include "services/realtime/raw_room_requests.h"
 #include "services/realtime/room_client.h"
@@ -27,13 +28,13 @@ struct Sender {
   const services::RawRoomRequests& raw;
 
   void operator()(const hostile::Event& event) const {
-    raw.RaiseEvent(event.code, event.content, {event.receivers, event.caching});
+    raw.RaiseEvent(event.code, event.content, {event.receivers, event.caching}, event.reliable);
   }
   void operator()(const hostile::RoomWrite& write) const { raw.SetRoomProperties(write.properties, write.expected); }
   void operator()(const hostile::PlayerWrite& write) const { raw.SetPlayerProperties(write.actor, write.properties); }
   void operator()(const hostile::Destroy& destroy) const { raw.Destroy(destroy.viewId); }
   void operator()(const hostile::Call& call) const {
-    raw.RemoteCall(call.viewId, call.method, call.args, call.targetActor);
+    raw.RemoteCall(call.viewId, call.method, call.args, call.targetActor, call.sent);
   }
 };
 
@@ -111,6 +112,22 @@ std::vector<std::string> Changes(const PhoneState& before, const PhoneState& aft
   }
   for (const auto& [path, text] : before.files) {
     if (!after.files.contains(path)) changes.push_back("file gone: " + path);
+  }
+  return changes;
+}
+
+std::vector<std::string> Attack(services::Lockstep& lockstep, const std::vector<engine::World*>& phones, int hostile,
+                                std::span<const HostileAction> actions, double seconds) {
+  std::vector<PhoneState> before;
+  for (engine::World* phone : phones) before.push_back(StateOf(*phone));
+  Send(services::RoomClient::Of(*phones.at(static_cast<std::size_t>(hostile - 1))), actions);
+  lockstep.Seconds(seconds);
+  std::vector<std::string> changes;
+  for (std::size_t index = 0; index < phones.size(); ++index) {
+    if (static_cast<int>(index) + 1 == hostile) continue;
+    for (const std::string& change : Changes(before[index], StateOf(*phones[index]))) {
+      changes.push_back(fmt::format("phone {}: {}", index + 1, change));
+    }
   }
   return changes;
 }

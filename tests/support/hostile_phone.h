@@ -14,8 +14,9 @@ namespace engine {
 class World;
 }
 namespace services {
+class Lockstep;
 class RoomClient;
-}
+}  // namespace services
 
 namespace testing_support {
 
@@ -27,6 +28,7 @@ struct Event {
   services::RoomValue content{};
   services::ReceiverGroup receivers = services::ReceiverGroup::All;
   services::EventCaching caching = services::EventCaching::DoNotCache;
+  bool reliable = true;
 };
 struct RoomWrite {
   services::RoomTable properties{};
@@ -44,6 +46,7 @@ struct Call {
   std::string method{};
   services::RoomArray args{};
   int targetActor = 0;  // 0: every other player
+  std::optional<std::int32_t> sent{};  // the send time it claims; none: now
 };
 }  // namespace hostile
 using HostileAction =
@@ -67,5 +70,10 @@ struct PhoneState {
 [[nodiscard]] PhoneState StateOf(engine::World& world);
 // One line for each part that differs; none when the phone is as it was.
 [[nodiscard]] std::vector<std::string> Changes(const PhoneState& before, const PhoneState& after);
+
+// Phone `hostile` (numbered from 1 in `phones`) sends the actions, every phone steps `seconds` on
+// the lockstep, and what changed on each other phone comes back, one line each ("phone 1: ...").
+[[nodiscard]] std::vector<std::string> Attack(services::Lockstep& lockstep, const std::vector<engine::World*>& phones,
+                                              int hostile, std::span<const HostileAction> actions, double seconds);
 
 }  // namespace testing_support

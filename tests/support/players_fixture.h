@@ -59,6 +59,7 @@ class PlayersTest : public ::testing::Test {
     return call();
   }
 
+  services::Lockstep& Steps() { return lockstep_; }
   void Frames(int count = 1) { lockstep_.Frames(count, kFrame); }
   void Seconds(double seconds) { lockstep_.Seconds(seconds, kFrame); }
   bool Until(const std::function<bool()>& done, int limit = 600) { return lockstep_.Until(done, limit, kFrame); }

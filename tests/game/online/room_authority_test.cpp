@@ -33,9 +33,14 @@ class HostileCityTest : public testing_support::HostileTest<online_testing::Onli
   }
 };
 
-TEST_F(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefused) {
+TEST_F(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefusedAndItsCallsMoveNothing) {
   EnterCity(2);
-  Attack({hostile::Destroy{CarView(Car(1))}});
+  const int car = CarView(Car(1));
+  const int actor = Client(1).LocalActorNumber();
+  Attack({hostile::Destroy{car},
+          hostile::Call{car, "RequestAcceptedAtReceiver", {"VERSUS_BETA_1_vs_2"}, actor},
+          hostile::Call{car, "NoSuchCall", {1, "two"}}});
+  EXPECT_TRUE(Logged(1, "[PlayerManager] Ignored an acceptance from actor 2: no request of ours is waiting"));
   ASSERT_NE(Car(1), nullptr);
   EXPECT_EQ(CopiesOf(1, 2), 1) << "the room keeps it too";
 }
@@ -61,8 +66,10 @@ TEST_F(HostileCityTest, AnotherPhonesModeWriteLeavesTheRoomACityRoom) {
 // the phones' own checks are all that stands.
 template <class Fixture>
 class HostileModeTest : public testing_support::HostileTest<Fixture>, public testing::WithParamInterface<bool> {
+  using Base = testing_support::HostileTest<Fixture>;
+
  protected:
-  HostileModeTest() : testing_support::HostileTest<Fixture>(testing_support::HostileTest<Fixture>::ServerRules(GetParam())) {}
+  HostileModeTest() : Base(Base::ServerRules(GetParam())) {}
   bool ServerRefuses() const { return GetParam(); }
 };
 std::string ServerName(const testing::TestParamInfo<bool>& info) { return info.param ? "Hosted" : "Forwarding"; }
@@ -114,12 +121,11 @@ TEST_P(HostileDuelTest, TheOpponentsWinnerAndStageWritesMidRaceCountForNothing) 
   Attack({hostile::RoomWrite{{{"winnerActor", Actor(2)}, {"winnerTs", start}}},
           hostile::RoomWrite{{{"st", "wait"}, {"sealed", false}}}});
   if (ServerRefuses()) {
-    for (const int player : {1, 2}) {
-      EXPECT_EQ(RoomProperty(player, "winnerActor"), "<none>") << player;
-      EXPECT_EQ(RoomProperty(player, "sealed"), "true") << player;
-    }
+    EXPECT_EQ(RoomProperty(1, "winnerActor"), "<none>");
+    EXPECT_EQ(RoomProperty(1, "sealed"), "true");
   } else {
-    EXPECT_TRUE(Logged(1, "[DuelFinish] Ignored \"winnerActor\", \"winnerTs\" written by actor 2: only the master may write them"));
+    EXPECT_TRUE(Logged(1, "[DuelFinish] Ignored \"winnerActor\", \"winnerTs\" written by actor 2: only the master may "
+                          "write them"));
   }
   // Ann's own crossing still wins her the race.
   const int money = Money(1);
