@@ -197,7 +197,7 @@ Console::Console(ConsoleOptions options, std::ostream& out) : options_(std::move
   services::LocalRoomService::Options rooms;
   rooms.seed = options_.seed;
   rooms.conditions = options_.room;
-  rooms_ = std::make_unique<services::LocalRoomService>(rooms);
+  rooms_ = std::make_unique<services::LocalRoomService>(RoomServiceOptions(rooms));
   lockstep_ = std::make_unique<services::Lockstep>(*rooms_);
   services::LocalBackendService::Options backend;
   backend.folder = options_.dataDir;

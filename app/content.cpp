@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/core/analytics_manager.h"
+#include "game/online/net/master_properties.h"
 #include "game/online/world/world_templates.h"
 #include "game/vehicle/car_templates.h"
 #include "scenes/driving_hud.h"
@@ -18,6 +19,11 @@ void InstallContent(engine::World& world) {
   game::RegisterWorldTemplates(world);
   scenes::InstallRadialBlur(world);
   game::AnalyticsManager::AnalyticsActivator::RunBeforeFirstScene(world);
+}
+
+services::LocalRoomService::Options RoomServiceOptions(services::LocalRoomService::Options options) {
+  options.masterOnlyRoomProperties.assign(game::MasterOnlyRoomProperties.begin(), game::MasterOnlyRoomProperties.end());
+  return options;
 }
 
 }  // namespace app

@@ -359,6 +359,8 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
                                             const std::optional<RoomTable>& expected) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
+  // Refused like a failed compare-and-set: nobody hears of it.
+  if (options_.serverRules && link.actor != room->master && WritesMasterOnly(properties)) return;
   if (expected) {
     for (const auto& [key, value] : *expected) {
       const auto actual = room->properties.find(key);
@@ -373,6 +375,13 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
   });
 }
 
+bool LocalRoomService::WritesMasterOnly(const RoomTable& properties) const {
+  const auto& keys = options_.masterOnlyRoomProperties;
+  return std::any_of(properties.begin(), properties.end(), [&keys](const auto& entry) {
+    return entry.first == RoomClient::kSceneProperty || std::find(keys.begin(), keys.end(), entry.first) != keys.end();
+  });
+}
+
 void LocalRoomService::HandleRoomFlags(Link& link, std::optional<bool> open, std::optional<bool> visible) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
@@ -383,12 +392,16 @@ void LocalRoomService::HandleRoomFlags(Link& link, std::optional<bool> open, std
   });
 }
 
-void LocalRoomService::HandlePlayerProperties(Link& link, const RoomTable& properties) {
+void LocalRoomService::HandlePlayerProperties(Link& link, int actor, const RoomTable& properties) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
-  for (const auto& [key, value] : properties) room->members[link.actor].properties[key] = value;
-  SendToMembers(*room, 0, true, [properties, actor = link.actor](RoomClient& client) {
-    client.ReceivePlayerProperties(actor, properties);
+  // Like the hosted service, any player may write any player's: the clients judge the writer.
+  const int target = actor == 0 ? link.actor : actor;
+  const auto member = room->members.find(target);
+  if (member == room->members.end()) return;
+  for (const auto& [key, value] : properties) member->second.properties[key] = value;
+  SendToMembers(*room, 0, true, [properties, target, writer = link.actor](RoomClient& client) {
+    client.ReceivePlayerProperties(target, properties, writer);
   });
 }
 
@@ -432,8 +445,11 @@ void LocalRoomService::HandleInstantiate(Link& link, const ViewRecord& view) {
 void LocalRoomService::HandleDestroy(Link& link, int viewId) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
+  const int sender = link.actor;
+  // A view id is its owner's actor number × 1000 + a count, and ownership never moves.
+  if (options_.serverRules && sender != viewId / 1000 && sender != room->master) return;
   std::erase_if(room->cache, [viewId](const CacheEntry& entry) { return entry.isView && entry.view.viewId == viewId; });
-  SendToMembers(*room, link.actor, true, [viewId](RoomClient& client) { client.ReceiveDestroy(viewId); });
+  SendToMembers(*room, sender, true, [viewId, sender](RoomClient& client) { client.ReceiveDestroy(viewId, sender); });
 }
 
 void LocalRoomService::HandleRemoteCall(Link& link, int viewId, int targetActor, bool others,

@@ -30,6 +30,13 @@ class LocalRoomService {
     std::uint64_t seed = 1;
     NetworkConditions conditions;  // of every client, until set for one
     std::int32_t startOffset = 0;
+    // What the hosted server refuses: a destroy from anyone but the object's owner or the
+    // room's master, and a room property write from anyone but the master that holds the
+    // synchronised scene or one of `masterOnlyRoomProperties` (refused whole, like a failed
+    // compare-and-set). A harness switches it off to see each client's own checks.
+    bool serverRules = true;
+    // The application's own, as its server is configured.
+    std::vector<std::string> masterOnlyRoomProperties{};
   };
   // A client whose world has not stepped for this long is dropped, like a dead phone.
   static constexpr double kDropAfterMs = 20000;
@@ -68,6 +75,7 @@ class LocalRoomService {
 
  private:
   friend class RoomClient;
+  friend class RawRoomRequests;
 
   struct Packet {
     double due = 0;
@@ -142,7 +150,8 @@ class LocalRoomService {
   void HandleLeave(Link& link, int epoch);
   void HandleRoomProperties(Link& link, const RoomTable& properties, const std::optional<RoomTable>& expected);
   void HandleRoomFlags(Link& link, std::optional<bool> open, std::optional<bool> visible);
-  void HandlePlayerProperties(Link& link, const RoomTable& properties);
+  // `actor`: whose properties (0: the writer's own).
+  void HandlePlayerProperties(Link& link, int actor, const RoomTable& properties);
   void HandleEvent(Link& link, int code, const RoomValue& content, const RaiseEventOptions& options, bool reliable);
   void HandleClearCache(Link& link);
   void HandleInstantiate(Link& link, const ViewRecord& view);
@@ -156,6 +165,7 @@ class LocalRoomService {
   void Join(Link& link, Room& room, const std::string& nickName, bool created);
   void RemoveFromRoom(Link& link);
   void SendToMembers(Room& room, int except, bool reliable, const std::function<void(RoomClient&)>& deliver);
+  [[nodiscard]] bool WritesMasterOnly(const RoomTable& properties) const;
   [[nodiscard]] std::map<std::string, RoomInfo> ListOf(const std::string& space, const std::string& lobby) const;
   void RefreshRoomLists();
   void ExpireEmptyRooms();

@@ -305,28 +305,37 @@ bool RoomClient::SetRoomProperties(const RoomTable& properties, const std::optio
 
 void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
   if (!room_) return;
-  for (const auto& [key, value] : changed) room_->properties[key] = value;
-  Notify([&changed, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(changed, writer); });
+  RoomTable accepted = changed;
+  // The room's scene is the master's to choose; anyone else's load takes only its own phone.
+  if (accepted.contains(kSceneProperty) && writer != room_->master) {
+    engine::LogTo(world_, engine::LogLevel::Warning,
+                  std::string("Room: Ignored room property \"") + kSceneProperty + "\" written by actor " +
+                      std::to_string(writer) + ": only the master may write it");
+    accepted.erase(kSceneProperty);
+    if (accepted.empty()) return;
+  }
+  for (const auto& [key, value] : accepted) room_->properties[key] = value;
+  Notify([&accepted, writer](RoomCallbacks& callbacks) { callbacks.OnRoomPropertiesUpdate(accepted, writer); });
   // The master's own write comes back late; following it could undo a load it asked for since.
-  if (changed.contains(kSceneProperty) && writer != room_->localActor) FollowRoomScene();
+  if (accepted.contains(kSceneProperty) && writer != room_->localActor) FollowRoomScene();
 }
 
 bool RoomClient::SetLocalPlayerProperties(const RoomTable& properties) {
   if (!RequireRoom("SetLocalPlayerProperties")) return false;
   for (const auto& [key, value] : properties) room_->players[room_->localActor].customProperties[key] = value;
   service_->Up(link_, true, [service = service_, properties](LocalRoomService::Link& link) {
-    service->HandlePlayerProperties(link, properties);
+    service->HandlePlayerProperties(link, 0, properties);
   });
   return true;
 }
 
-void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed) {
+void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed, int writer) {
   if (!room_) return;
   const auto found = room_->players.find(actor);
   if (found == room_->players.end()) return;
   for (const auto& [key, value] : changed) found->second.customProperties[key] = value;
   const RoomPlayer player = found->second;
-  Notify([&](RoomCallbacks& callbacks) { callbacks.OnPlayerPropertiesUpdate(player, changed, actor); });
+  Notify([&](RoomCallbacks& callbacks) { callbacks.OnPlayerPropertiesUpdate(player, changed, writer); });
 }
 
 std::vector<const RoomPlayer*> RoomClient::PlayerList() const {
@@ -511,9 +520,16 @@ bool RoomClient::Destroy(engine::Object& object) {
   return true;
 }
 
-void RoomClient::ReceiveDestroy(int viewId) {
+void RoomClient::ReceiveDestroy(int viewId, int sender) {
   NetworkView* view = FindView(viewId);
-  if (view == nullptr) return;
+  if (view == nullptr || !room_) return;
+  // The service should have refused it; a service that did not is no reason to lose a car.
+  if (sender != view->owner_ && sender != room_->master) {
+    engine::LogTo(world_, engine::LogLevel::Warning,
+                  "Room: Ignored destroy of view " + std::to_string(viewId) + " from actor " + std::to_string(sender) +
+                      ": only its owner or the master may destroy it");
+    return;
+  }
   view->destroyedByRoom_ = true;
   views_.erase(viewId);
   world_.Destroy(view->GetObject());

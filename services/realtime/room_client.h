@@ -134,6 +134,7 @@ class RoomClient {
  private:
   friend class LocalRoomService;
   friend class NetworkView;
+  friend class RawRoomRequests;
 
   struct Room {
     std::string name;
@@ -191,11 +192,11 @@ class RoomClient {
   void ReceiveMasterSwitched(int actor);
   void ReceiveRoomProperties(const RoomTable& changed, int writer);
   void ReceiveRoomFlags(bool open, bool visible);
-  void ReceivePlayerProperties(int actor, const RoomTable& changed);
+  void ReceivePlayerProperties(int actor, const RoomTable& changed, int writer);
   void ReceiveEvent(int code, const RoomValue& content, int sender);
   void ReceiveInstantiate(const std::string& path, const glm::vec3& position, const glm::quat& rotation, int viewId,
                           int owner, int group);
-  void ReceiveDestroy(int viewId);
+  void ReceiveDestroy(int viewId, int sender);
   void ReceiveStream(int viewId, const RoomArray& items, int sender, std::int32_t sent);
 
   engine::World& world_;

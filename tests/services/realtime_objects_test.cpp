@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "services/realtime/raw_room_requests.h"
 #include "services/realtime_fixture.h"
 
 namespace {
@@ -17,6 +18,7 @@ class LoadArenaOnJoin : public services::RoomCallbacks {
 
 class NetworkedObjectTest : public RoomTest {
  protected:
+  using RoomTest::RoomTest;
   NetworkView* View(int player, int viewId) { return Client(player).FindView(viewId); }
   Probe* ProbeOf(int player, int viewId) {
     NetworkView* view = View(player, viewId);
@@ -60,6 +62,75 @@ TEST_F(NetworkedObjectTest, AnInstantiatedObjectIsMadeOnEveryClientAndLaterJoine
   EnterRoom({4});
   EXPECT_EQ(View(4, 2001), nullptr);
   EXPECT_NE(View(4, 2002), nullptr);
+}
+
+// Player 2 is neither the owner of 1001 and 3001 nor the master; player 1 is the master.
+TEST_F(NetworkedObjectTest, OnlyTheOwnerOrTheMasterDestroysAnObjectAtTheService) {
+  AddWorlds(4);
+  EnterRoom({1, 2, 3});
+  Spawn(1);
+  Spawn(3);
+  Frames(3);
+  const services::RawRoomRequests stranger(Client(2));
+  stranger.Destroy(1001);
+  stranger.Destroy(3001);
+  Frames(3);
+  for (const int player : {1, 2, 3}) {
+    EXPECT_NE(View(player, 1001), nullptr) << player;
+    EXPECT_NE(View(player, 3001), nullptr) << player;
+  }
+  EnterRoom({4});
+  EXPECT_NE(View(4, 1001), nullptr) << "still in the room for later joiners";
+
+  services::RawRoomRequests(Client(1)).Destroy(3001);
+  Frames(3);
+  for (const int player : {2, 3, 4}) EXPECT_EQ(View(player, 3001), nullptr) << player;
+  EXPECT_FALSE(Logged(3, "Ignored destroy"));
+}
+
+class ServerWithoutRulesTest : public NetworkedObjectTest {
+ protected:
+  static services::LocalRoomService::Options WithoutRules() {
+    services::LocalRoomService::Options options;
+    options.serverRules = false;
+    return options;
+  }
+  ServerWithoutRulesTest() : NetworkedObjectTest(WithoutRules()) {}
+};
+
+TEST_F(ServerWithoutRulesTest, AClientIgnoresADestroyFromNeitherTheOwnerNorTheMaster) {
+  AddWorlds(3);
+  EnterRoom({1, 2, 3});
+  Spawn(1);
+  Spawn(3);
+  Frames(3);
+  services::RawRoomRequests(Client(2)).Destroy(1001);
+  Frames(3);
+  for (const int player : {1, 3}) {
+    EXPECT_NE(View(player, 1001), nullptr) << player;
+    EXPECT_TRUE(
+        Logged(player, "Room: Ignored destroy of view 1001 from actor 2: only its owner or the master may destroy it"))
+        << player;
+  }
+  services::RawRoomRequests(Client(1)).Destroy(3001);
+  Frames(3);
+  EXPECT_EQ(View(3, 3001), nullptr) << "the master's";
+}
+
+TEST_F(ServerWithoutRulesTest, ASyncedClientFollowsOnlyTheMastersSceneWrite) {
+  AddWorlds(3);
+  for (const int player : {1, 2, 3}) Client(player).SetAutomaticallySyncScene(true);
+  EnterRoom({1, 2, 3});
+  services::RawRoomRequests(Client(2)).SetRoomProperties({{RoomClient::kSceneProperty, "Arena"}});
+  Frames(5);
+  for (const int player : {1, 3}) {
+    EXPECT_EQ(Builds(player, "Arena"), 0) << player;
+    EXPECT_TRUE(
+        Logged(player, "Room: Ignored room property \"curScn\" written by actor 2: only the master may write it"))
+        << player;
+  }
+  In(1, [](RoomClient& client) { return client.LoadLevel("Track"); });
+  ASSERT_TRUE(Until([&] { return World(3).Scenes().ActiveSceneName() == "Track"; }));
 }
 
 TEST_F(NetworkedObjectTest, AnUnknownPathMakesNothingAndSaysSo) {
@@ -222,6 +293,14 @@ TEST_F(NetworkedObjectTest, SyncedClientsFollowTheMastersSceneAndHoldTrafficUnti
   ASSERT_TRUE(Until([&] { return World(2).Scenes().ActiveSceneName() == "Arena"; }));
   Frames(3);
   ASSERT_NE(View(2, 1001), nullptr) << "the object arrived before the scene and was held for it";
+  EXPECT_EQ(Client(1).RoomProperties().at(RoomClient::kSceneProperty), services::RoomValue("Arena"));
+
+  // Another player's load takes it alone; its write of the room's scene moves nobody.
+  In(2, [](RoomClient& client) { return client.LoadLevel("Track"); });
+  services::RawRoomRequests(Client(2)).SetRoomProperties({{RoomClient::kSceneProperty, "Track"}});
+  Frames(5);
+  EXPECT_EQ(Builds(2, "Track"), 1);
+  EXPECT_EQ(Builds(1, "Track"), 0);
   EXPECT_EQ(Client(1).RoomProperties().at(RoomClient::kSceneProperty), services::RoomValue("Arena"));
 
   // A joiner follows the room's scene; its game's own load of it on joining starts nothing more.

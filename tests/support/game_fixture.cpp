@@ -19,7 +19,7 @@ services::LocalBackendService::Options FastBackend() {
 
 }  // namespace
 
-GameTest::GameTest() : backend_(FastBackend()) { MakeWorld(); }
+GameTest::GameTest() : rooms_(app::RoomServiceOptions({})), backend_(FastBackend()) { MakeWorld(); }
 
 void GameTest::MakeWorld() {
   scope_.reset();

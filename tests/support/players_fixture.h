@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content.h"
 #include "engine/core/world.h"
 #include "services/backend/local_backend_client.h"
 #include "services/backend/local_backend_service.h"
@@ -25,7 +26,7 @@ class PlayersTest : public ::testing::Test {
   static constexpr double kFrame = engine::World::kDefaultFrame;
 
   explicit PlayersTest(services::LocalRoomService::Options options = {})
-      : service_(options), backend_(BackendOptions()) {}
+      : service_(app::RoomServiceOptions(options)), backend_(BackendOptions()) {}
 
   // The backend as the tests run it: fresh per test, hashing passwords at the least cost.
   static services::LocalBackendService::Options BackendOptions() {
@@ -41,6 +42,7 @@ class PlayersTest : public ::testing::Test {
   // Every phone gone; the next one added is player 1 again.
   void RemovePlayers();
 
+  [[nodiscard]] int PlayerCount() const { return static_cast<int>(players_.size()); }
   engine::World& World(int player) { return *players_.at(Index(player))->world; }
   services::RoomClient& Client(int player) { return services::RoomClient::Of(World(player)); }
   services::Preferences& Prefs(int player) { return services::Storage::Of(World(player)).Prefs(); }
@@ -57,6 +59,7 @@ class PlayersTest : public ::testing::Test {
     return call();
   }
 
+  services::Lockstep& Steps() { return lockstep_; }
   void Frames(int count = 1) { lockstep_.Frames(count, kFrame); }
   void Seconds(double seconds) { lockstep_.Seconds(seconds, kFrame); }
   bool Until(const std::function<bool()>& done, int limit = 600) { return lockstep_.Until(done, limit, kFrame); }

@@ -111,9 +111,9 @@ TEST_F(DuelFinishTest, WhatBobSendsInTheMastersPlaceOrForAnotherCountsForNobody)
     EXPECT_EQ(Finish(player).WinnerActorDecided(), -1);
     EXPECT_EQ(Panel(player), "none");
   }
-  EXPECT_TRUE(Logged(1, "[DuelFinish] winnerActor written by actor 2, not the master: ignored"));
+  EXPECT_EQ(RoomProperty(1, "winnerActor"), "<none>") << "the service refuses it";
 
-  // The stored spoof does not stop the master from deciding.
+  // Nor does it stop the master from deciding.
   Cross(1);
   Seconds(1.5);
   EXPECT_EQ(Panel(1), "win");

@@ -19,6 +19,7 @@
 #include "game/core/xp_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/modes/duel/room_int.h"
+#include "game/online/net/master_properties.h"
 #include "game/online/net/pause_canvas.h"
 #include "game/online/net/room_sender.h"
 #include "game/online/world/world_templates.h"
@@ -296,12 +297,9 @@ void DuelFinishManager::OnResultEvent(const services::RoomValue& content, int se
 }
 
 void DuelFinishManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int writer) {
-  const services::RoomValue* value = Find(changed, "winnerActor");
+  const services::RoomTable accepted = AcceptMasterProperties(kTag, changed, writer, Client());
+  const services::RoomValue* value = Find(accepted, "winnerActor");
   if (value == nullptr) return;
-  if (writer != Client().MasterClientActorNumber()) {
-    engine::LogWarning(fmt::format("{} winnerActor written by actor {}, not the master: ignored", kTag, writer));
-    return;
-  }
   std::int32_t winner = 0;
   std::string error;
   if (!RoomInt(*value, &winner, &error)) {

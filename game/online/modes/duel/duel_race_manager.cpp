@@ -9,6 +9,7 @@
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
 #include "game/online/modes/duel/room_int.h"
+#include "game/online/net/master_properties.h"
 #include "game/online/net/room_sender.h"
 #include "game/vehicle/vehicle_customization.h"
 #include "services/realtime/room_client.h"
@@ -96,8 +97,8 @@ void DuelRaceManager::OnPlayerLeftRoom(const services::RoomPlayer& /*player*/) {
   AbortAndExit(AbortReason);
 }
 
-void DuelRaceManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int /*writer*/) {
-  if (changed.contains("car")) UpdateCarNamesUI();
+void DuelRaceManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int writer) {
+  if (AcceptMasterProperties(kTag, changed, writer, Client()).contains("car")) UpdateCarNamesUI();
 }
 
 void DuelRaceManager::OnPlayerPropertiesUpdate(const services::RoomPlayer& /*target*/,

@@ -112,12 +112,10 @@ void KingModeManager::AddCups(int amount) {
 
 void KingModeManager::AddXP(int amount) { XPManager::AddXP(amount); }
 
+// Only this phone's own countdown, to a start the master scheduled, puts it in a race: a stage of
+// "race" in the room is no race of its own, and every player gone then would hand it the win.
 void KingModeManager::CheckWinCondition() {
-  const services::RoomTable& properties = Client().RoomProperties();
-  const auto stage = properties.find("st");
-  const bool racing = _raceStarted || (InRoom() && stage != properties.end() && stage->second.IsString() &&
-                                       stage->second.String() == "race");
-  if (!racing) return;
+  if (!_raceStarted) return;
   if (_isAlive && CountPlayersStillIn() == 1) {
     StopLocalVehicle();
     ShowWinScreen();
