@@ -19,21 +19,11 @@
 #include "scenes/king_mode_scene.h"
 #include "scenes/main_scene.h"
 #include "services/realtime/network_view.h"
-#include "services/realtime/room_callbacks.h"
 #include "services/realtime/room_client.h"
+#include "support/phones.h"
 #include "support/players_fixture.h"
 
 namespace online_testing {
-
-// What the lobby does on joining: the room-level load of the mode's scene, at once, so the room's
-// traffic waits for that scene.
-class LobbyStandIn : public services::RoomCallbacks {
- public:
-  std::string scene;
-
- protected:
-  void OnJoinedRoom() override { services::RoomClient::Of(GetWorld()).LoadLevel(scene); }
-};
 
 // Phones with the whole game on one room service, in the garage, that enter rooms the way the
 // lobby sends them: join or create, then the room-level load of the mode's scene.
@@ -41,14 +31,10 @@ class OnlineSceneTest : public testing_support::PlayersTest {
  protected:
   using PlayersTest::PlayersTest;
 
-  struct Mode {
-    const char* gm;
-    const char* scene;
-    int maxPlayers;
-  };
-  static constexpr Mode kCity{"city", scenes::kCityMode, 16};
-  static constexpr Mode kKing{"king", scenes::kKingMode, 5};
-  static constexpr Mode kDuel{"duel", scenes::kDuelMode, 2};
+  using Mode = testing_support::RoomMode;
+  static constexpr Mode kCity = testing_support::kCityRoom;
+  static constexpr Mode kKing = testing_support::kKingRoom;
+  static constexpr Mode kDuel = testing_support::kDuelRoom;
 
   // A started phone in "Main": the player gave the first-run form a nickname and went on behind
   // the curtain.
@@ -57,10 +43,7 @@ class OnlineSceneTest : public testing_support::PlayersTest {
     // Every phone on the same server, whatever the garage would draw for it.
     Prefs(count_ + 1).SetString("ServerKey", "server2");
     ++count_;
-    engine::ui::UiDriver form(world);
-    EXPECT_TRUE(form.Type("RegistrationCanvas/Panel/Nickname", nickname).ok);
-    EXPECT_TRUE(form.Click("RegistrationCanvas/Panel/Submit").ok);
-    EXPECT_TRUE(Until([&world] { return InScene(world, scenes::kMain); })) << nickname << " never reached Main";
+    EXPECT_EQ(testing_support::PassFirstRun(Steps(), world, nickname), "");
     return world;
   }
 
@@ -75,33 +58,13 @@ class OnlineSceneTest : public testing_support::PlayersTest {
     return driver.Click("PauseCanvas/Panel/" + button).ok;
   }
 
-  static bool InScene(engine::World& world, const std::string& scene) {
-    return !world.Scenes().IsLoading() && world.Scenes().ActiveSceneName() == scene;
-  }
+  static bool InScene(engine::World& world, const std::string& scene) { return testing_support::InScene(world, scene); }
 
-  void Connect(int player) {
-    In(player, [&] { return Client(player).ConnectUsingSettings(); });
-    // The garage's lobby window takes a fresh connection on into its lobby; either is ready to join.
-    ASSERT_TRUE(Until([&] {
-      const services::ClientState state = Client(player).State();
-      return state == services::ClientState::ConnectedToMasterServer || state == services::ClientState::JoinedLobby;
-    }));
-  }
+  void Connect(int player) { ASSERT_EQ(testing_support::Connect(Steps(), World(player)), "") << "player " << player; }
 
   // In the room and its scene; with `expectCar`, also until the player's car is made.
   void Enter(int player, const Mode& mode, const std::string& room = "Room1", bool expectCar = true) {
-    Connect(player);
-    services::RoomOptions options;
-    options.maxPlayers = mode.maxPlayers;
-    options.customRoomProperties = {{"gm", mode.gm}};
-    In(player, [&] {
-      World(player).CreateObject("Lobby").AddComponent<LobbyStandIn>().scene = mode.scene;
-      return Client(player).JoinOrCreateRoom(room, options);
-    });
-    ASSERT_TRUE(Until([&] { return InScene(World(player), mode.scene); }));
-    if (expectCar) {
-      ASSERT_TRUE(Until([&] { return Car(player) != nullptr; })) << "player " << player << " has no car";
-    }
+    ASSERT_EQ(testing_support::EnterRoom(Steps(), World(player), mode, room, expectCar), "") << "player " << player;
   }
 
   game::OWRManager& Manager(int player) { return *World(player).FindObjectOfType<game::OWRManager>(true); }
