@@ -60,6 +60,7 @@
 #include "fuzz/fuzz_support.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/modes/king/king_mode_manager.h"
+#include "game/online/net/pause_canvas.h"
 #include "services/backend/local_backend_service.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/lockstep.h"
@@ -393,6 +394,7 @@ class Room {
       raw.RaiseEvent(event->code, RoomValue(),
                      {services::ReceiverGroup::All, services::EventCaching::RemoveFromRoomCache});
     }
+    RespawnCarOfPhone2();
     return changes;
   }
 
@@ -420,6 +422,17 @@ class Room {
   }
   static void Expect(const std::string& failure, const std::string& who) {
     if (!failure.empty()) fuzz_support::Fail("setting the room up: " + who + ": " + failure);
+  }
+  // Phone 2 destroys its own car as often as any other view, and the room takes it away from phone 1
+  // while phone 2 still drives it. Its player respawns it then, as from the pause menu, so that
+  // what it sends as a car's owner keeps a car on phone 1 to come from.
+  void RespawnCarOfPhone2() {
+    if (!Client(2).InRoom() || Client(1).FindView(ViewOf(Phone(2))) != nullptr) return;
+    {
+      const engine::World::Scope scope(Phone(2));
+      game::PauseCanvas::OnRespawnButtonClicked.Raise();
+    }
+    steps_.Seconds(kSettleSeconds);
   }
   static game::DuelRaceManager& Race(engine::World& phone) {
     return *phone.FindObjectOfType<game::DuelRaceManager>(true);
