@@ -529,21 +529,17 @@ class Seed {
     bytes_.push_back(static_cast<std::uint8_t>(count - 1));
     return *this;
   }
-  Seed& Destroy() {
+  // Of phone 1's car or phone 2's, which need no more bytes.
+  Seed& Destroy(View car) {
     Put(Kind::Destroy);
-    return *this;
+    return Raw(Index(car));
   }
-  Seed& Call(const char* method, std::uint8_t args) {
+  // The argument values follow, then the target.
+  Seed& Call(View car, std::string_view method, std::uint8_t args) {
     Put(Kind::Call);
-    methodPending_ = method;
-    argCount_ = args;
-    return *this;
-  }
-  // A call's view comes before its method: Call, then its view, then Method.
-  Seed& Method() {
-    Pick(kMethods, methodPending_);
-    bytes_.push_back(argCount_);
-    return *this;
+    Raw(Index(car));
+    Pick(kMethods, method);
+    return Raw(args);
   }
   Seed& Target(std::uint8_t target, bool stamped = false) {
     bytes_.push_back(target);
@@ -613,8 +609,6 @@ class Seed {
 
   std::vector<std::uint8_t> bytes_;
   bool compareAndSet_ = false;
-  const char* methodPending_ = "";
-  std::uint8_t argCount_ = 0;
 };
 
 constexpr std::uint8_t kToAll = 1;            // receivers all, not cached, reliable
@@ -622,57 +616,64 @@ constexpr std::uint8_t kToAllCached = 1 + 3;  // receivers all, cached
 constexpr std::uint8_t kToMaster = 2;         // receivers the master, not cached
 
 struct NamedSeed {
-  const char* name;
+  std::string name;
   Seed seed;
 };
 
 std::vector<NamedSeed> Seeds() {
   std::vector<NamedSeed> seeds;
-  const auto add = [&seeds](const char* name, Seed seed) { seeds.push_back({name, std::move(seed)}); };
   for (const Service rules : {Service::Forwarding, Service::Hosted}) {
-    const bool hosted = rules == Service::Hosted;
+    const auto add = [&seeds, rules](const std::string& name, Seed seed) {
+      seeds.push_back({rules == Service::Hosted ? name + "_hosted" : name, std::move(seed)});
+    };
     // City: the directed attacks on phone 1's car, its scene and the room's mode.
-    add(hosted ? "city_destroy_and_calls_hosted" : "city_destroy_and_calls",
+    add("city_destroy_and_calls",
         Seed(Scene::City, rules)
-            .Destroy().Raw(Index(View::Car1))
-            .Call("RequestAcceptedAtReceiver", 1).Raw(Index(View::Car1)).Method().Known("VERSUS_BETA_1_vs_2")
+            .Destroy(View::Car1)
+            .Call(View::Car1, "RequestAcceptedAtReceiver", 1).Known("VERSUS_BETA_1_vs_2")
             .Target(1)
-            .Call("NoSuchCall", 2).Raw(Index(View::Car1)).Method().Int(1).Known("city").Target(0));
-    add(hosted ? "city_scene_and_mode_hosted" : "city_scene_and_mode",
+            .Call(View::Car1, "NoSuchCall", 2).Int(1).Known("city").Target(0));
+    add("city_scene_and_mode",
         Seed(Scene::City, rules)
             .RoomWrite(1).Key(kRoomKeys, "curScn").Known("Main").Expecting(0)
             .RoomWrite(1).Key(kRoomKeys, "gm").Known("duel").Expecting(0));
-    add(hosted ? "city_tow_and_request_hosted" : "city_tow_and_request",
+    add("city_tow_and_request",
         Seed(Scene::City, rules)
-            .Call("RPC_AttachCar", 1).Raw(Index(View::Car2)).Method().ViewValue(View::Car1).Target(0)
-            .Call("ReceiveRequest", 3).Raw(Index(View::Car1)).Method().Known("Cobalt").Int(100).ViewValue(View::Car2)
+            .Call(View::Car2, "RPC_AttachCar", 1).ViewValue(View::Car1).Target(0)
+            .Call(View::Car1, "ReceiveRequest", 3).Known("Cobalt").Int(100).ViewValue(View::Car2)
             .Target(1)
             .Event(68, kToAll).Array(2).ViewValue(View::Car1).Bool(true)
-            .Call("RPC_DetachCar", 1).Raw(Index(View::Car2)).Method().ViewValue(View::Car1).Target(0));
+            .Call(View::Car2, "RPC_DetachCar", 1).ViewValue(View::Car1).Target(0));
+    // The truck takes phone 1's car, then is gone from phone 1 while phone 2 keeps driving it.
+    add("city_tow_then_truck_gone",
+        Seed(Scene::City, rules)
+            .Call(View::Car2, "RPC_AttachCar", 1).ViewValue(View::Car1).Target(0)
+            .Destroy(View::Car2)
+            .Call(View::Car2, "RPC_DetachCar", 1).ViewValue(View::Car1).Target(0));
     // King: a stage and its own "alive" without a race; a start, a cancel and the level from phone 2.
-    add(hosted ? "king_stage_and_alive_hosted" : "king_stage_and_alive",
+    add("king_stage_and_alive",
         Seed(Scene::King, rules)
             .RoomWrite(2).Key(kRoomKeys, "st").Known("race").Key(kRoomKeys, "sealed").Bool(true).Expecting(0)
             .PlayerWrite(false, 1).Key(kPlayerKeys, "alive").Bool(false));
-    add(hosted ? "king_start_level_cancel_hosted" : "king_start_level_cancel",
+    add("king_start_level_cancel",
         Seed(Scene::King, rules)
             .Event(1, kToAllCached).StampValue(Stamp::Now)
             .RoomWrite(1).Key(kRoomKeys, "selectedLevel").Int(2).Expecting(0)
             .Event(2, kToAll).Null()
             .PlayerWrite(true, 1).Key(kPlayerKeys, "alive").Bool(false)
-            .Destroy().Raw(Index(View::Car1)));
-    add(hosted ? "king_slots_hosted" : "king_slots",
+            .Destroy(View::Car1));
+    add("king_slots",
         Seed(Scene::King, rules)
             .RoomWrite(1, true).Key(kRoomKeys, "sp_0").Null()
             .Expecting(1).Key(kRoomKeys, "sp_0").ActorValue(Actor::Phone1)
             .RoomWrite(1).Key(kRoomKeys, "sp_1").ActorValue(Actor::Phone1).Expecting(0));
     // Duel: the winner and stage mid-race, a finish without its car, a result and an abort.
-    add(hosted ? "duel_winner_and_stage_hosted" : "duel_winner_and_stage",
+    add("duel_winner_and_stage",
         Seed(Scene::Duel, rules)
             .RoomWrite(2).Key(kRoomKeys, "winnerActor").ActorValue(Actor::Phone2).Key(kRoomKeys, "winnerTs")
             .StampValue(Stamp::Start).Expecting(0)
             .RoomWrite(2).Key(kRoomKeys, "st").Known("wait").Key(kRoomKeys, "sealed").Bool(false).Expecting(0));
-    add(hosted ? "duel_finish_result_abort_hosted" : "duel_finish_result_abort",
+    add("duel_finish_result_abort",
         Seed(Scene::Duel, rules)
             .Event(101, kToAll).Table(2).Key(kContentKeys, "actor").ActorValue(Actor::Phone2).Key(kContentKeys, "ts")
             .StampValue(Stamp::Now)
@@ -681,7 +682,7 @@ std::vector<NamedSeed> Seeds() {
             .Event(102, kToAll).Table(1).Key(kContentKeys, "winner").ActorValue(Actor::Phone2)
             .Event(4, kToAll).Null()
             .Event(1, kToAllCached).StampValue(Stamp::Future));
-    add(hosted ? "duel_heartbeat_and_big_payloads_hosted" : "duel_heartbeat_and_big_payloads",
+    add("duel_heartbeat_and_big_payloads",
         Seed(Scene::Duel, rules)
             .Event(7, kToMaster).StampValue(Stamp::Future)
             .Event(66, kToAllCached).Repeat(255).ViewValue(View::Car1)
