@@ -20,8 +20,8 @@
 //   method   one byte: % 5 below 4 one of the game's remote calls, else a short text
 //   value    a tag byte (% 15) and its contents: null, bool, int8, int32, float (raw bits), text
 //            (length % 24), one of the game's texts, vector, quaternion, array (% 8 values),
-//            repeat (1 + byte × 16 copies of one value, 4096 in all an input), table (% 5 keys),
-//            actor, stamp, view
+//            repeat (1 + byte × 16 copies of one value), table (% 5 keys), actor, stamp, view;
+//            an input makes at most kMostValues values, every copy counted, and nulls past that
 //   actor    % 5: phone 1, phone 2, one not in the room, 0, -1
 //   stamp    % 7: now, the race start, just before it, 30 s ago, in a minute, the clock's least
 //            and greatest readings
@@ -85,7 +85,7 @@ constexpr std::size_t kMaxActions = 8;
 // input, which is why a failure lists the inputs before it in the same room too.
 constexpr double kSettleSeconds = 0.25;
 constexpr std::size_t kHistory = 40;
-constexpr std::size_t kMostRepeated = 4096;
+constexpr std::size_t kMostValues = 8192;
 
 constexpr std::array<std::uint8_t, 9> kCodes = {1, 2, 4, 7, 66, 67, 68, 101, 102};
 constexpr std::array<const char*, 16> kRoomKeys = {
@@ -237,7 +237,10 @@ class ActionReader {
     }
   }
   RoomValue Value(int depth = 0) {
-    switch (static_cast<Tag>(Byte() % Index(Tag::Count))) {
+    const auto tag = static_cast<Tag>(Byte() % Index(Tag::Count));
+    if (valuesLeft_ == 0) return RoomValue();
+    --valuesLeft_;
+    switch (tag) {
       case Tag::Null: return RoomValue();
       case Tag::Bool: return RoomValue(Byte() % 2 == 1);
       case Tag::Int8: return RoomValue(static_cast<int>(static_cast<std::int8_t>(Byte())));
@@ -254,10 +257,13 @@ class ActionReader {
       }
       case Tag::Repeat: {
         const std::size_t wanted = 1 + std::size_t{Byte()} * 16;
+        const std::size_t before = valuesLeft_;
         RoomValue item = depth < 3 ? Value(depth + 1) : RoomValue();
-        // A repeat inside a repeat would make millions of values: one big array an input is plenty.
-        const std::size_t count = std::min(wanted, repeatsLeft_);
-        repeatsLeft_ -= count;
+        // Every copy counts: a repeat of a repeat would make millions of values, and a phone would
+        // spend its time copying and writing them out, not in anything the room is for.
+        const std::size_t each = std::max<std::size_t>(1, before - valuesLeft_);
+        const std::size_t count = std::min(wanted, valuesLeft_ / each);
+        valuesLeft_ -= count * each;
         return RoomValue(RoomArray(count, item));
       }
       case Tag::Table: {
@@ -277,7 +283,7 @@ class ActionReader {
   std::span<const std::uint8_t> bytes_;
   const Targets targets_;
   std::size_t at_ = 0;
-  std::size_t repeatsLeft_ = kMostRepeated;
+  std::size_t valuesLeft_ = kMostValues;
 };
 
 // A value as the log would show it, cut short: a repeat would fill the screen.
