@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "services/backend/local_backend_client.h"
 #include "services/backend/local_backend_service.h"
 
@@ -33,7 +34,7 @@ void DescribeBackend(engine::World& world, services::LocalBackendService& servic
   out << "settings: " << DescribeBackendSettings(client->Settings()) << '\n';
   out << "requests:" << (client->Requests().empty() ? " none" : "") << '\n';
   for (const services::BackendRequestRecord& request : client->Requests()) {
-    out << fmt::format("  {:.1f} s {} {} -> {}\n", request.time, services::ToString(request.operation), request.detail,
+    out << fmt::format("  {:.1f} s {} {} -> {}\n", request.time, services::ToString(request.operation), engine::EscapeForLog(request.detail),
                        request.answer ? *request.answer : "waiting");
   }
   if (!service.IsAvailable()) out << "service: unavailable\n";
@@ -42,7 +43,9 @@ void DescribeBackend(engine::World& world, services::LocalBackendService& servic
   for (const services::BackendAccount& account : accounts) {
     std::string statistics;
     for (const auto& [name, value] : account.statistics) statistics += fmt::format(" {}={}", name, value);
-    out << fmt::format("  {} {} \"{}\"{}\n", account.playerId, account.email, account.displayName, statistics);
+    // Display names are other players' nicknames: one line each, escaped.
+    out << fmt::format("  {} {} \"{}\"{}\n", account.playerId, engine::EscapeForLog(account.email),
+                       engine::EscapeForLog(account.displayName), statistics);
   }
 }
 

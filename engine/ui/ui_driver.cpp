@@ -75,7 +75,7 @@ std::string Quote(std::string_view text) {
       case '\r': quoted += "\\r"; break;
       case '\t': quoted += "\\t"; break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
           quoted += fmt::format("\\x{:02x}", static_cast<unsigned char>(c));
         } else {
           quoted += c;

@@ -75,6 +75,8 @@ bool IsDirectionControl(char32_t codePoint) {
   return (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
+bool IsLineSeparator(char32_t codePoint) { return codePoint == 0x2028 || codePoint == 0x2029; }
+
 bool IsBlank(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   const auto length = static_cast<std::int32_t>(text.size());

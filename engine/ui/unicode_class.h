@@ -18,6 +18,8 @@ namespace engine::ui {
 // The embeddings, overrides and isolates that reorder the text around them (U+202A..U+202E,
 // U+2066..U+2069).
 [[nodiscard]] bool IsDirectionControl(char32_t codePoint);
+// The line and paragraph separators (U+2028, U+2029), which break a line as a line feed does.
+[[nodiscard]] bool IsLineSeparator(char32_t codePoint);
 // Empty, or nothing but Unicode white space: the space, line and paragraph separators of every
 // script (no-break and ideographic spaces among them) and the tab, line-feed kind of controls. A byte
 // that starts no well-formed sequence is not white space.

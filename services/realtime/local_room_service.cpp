@@ -375,11 +375,14 @@ void LocalRoomService::HandleRoomProperties(Link& link, const RoomTable& propert
   });
 }
 
-bool LocalRoomService::WritesMasterOnly(const RoomTable& properties) const {
+bool LocalRoomService::IsMasterOnly(std::string_view key) const {
   const auto& keys = options_.masterOnlyRoomProperties;
-  return std::any_of(properties.begin(), properties.end(), [&keys](const auto& entry) {
-    return entry.first == RoomClient::kSceneProperty || std::find(keys.begin(), keys.end(), entry.first) != keys.end();
-  });
+  return key == RoomClient::kSceneProperty || std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool LocalRoomService::WritesMasterOnly(const RoomTable& properties) const {
+  return std::any_of(properties.begin(), properties.end(),
+                     [this](const auto& entry) { return IsMasterOnly(entry.first); });
 }
 
 void LocalRoomService::HandleRoomFlags(Link& link, std::optional<bool> open, std::optional<bool> visible) {
@@ -436,18 +439,30 @@ void LocalRoomService::HandleInstantiate(Link& link, const ViewRecord& view) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
   const int owner = link.actor;
+  // A view id is its owner's actor number × 1000 + a count: an id of someone else's, or one in
+  // use, would take over or shadow another player's object.
+  if (options_.serverRules && (view.viewId / 1000 != owner || FindViewEntry(*room, view.viewId) != nullptr)) return;
   room->cache.push_back({owner, true, 0, {}, view});
   SendToMembers(*room, owner, true, [view, owner](RoomClient& client) {
     client.ReceiveInstantiate(view.path, view.position, view.rotation, view.viewId, owner, view.group);
   });
 }
 
+const LocalRoomService::CacheEntry* LocalRoomService::FindViewEntry(const Room& room, int viewId) {
+  const auto found = std::find_if(room.cache.begin(), room.cache.end(), [viewId](const CacheEntry& entry) {
+    return entry.isView && entry.view.viewId == viewId;
+  });
+  return found == room.cache.end() ? nullptr : &*found;
+}
+
 void LocalRoomService::HandleDestroy(Link& link, int viewId) {
   Room* room = RoomOf(link);
   if (room == nullptr) return;
   const int sender = link.actor;
-  // A view id is its owner's actor number × 1000 + a count, and ownership never moves.
-  if (options_.serverRules && sender != viewId / 1000 && sender != room->master) return;
+  if (options_.serverRules) {
+    const CacheEntry* entry = FindViewEntry(*room, viewId);
+    if (entry == nullptr || (sender != entry->sender && sender != room->master)) return;
+  }
   std::erase_if(room->cache, [viewId](const CacheEntry& entry) { return entry.isView && entry.view.viewId == viewId; });
   SendToMembers(*room, sender, true, [viewId, sender](RoomClient& client) { client.ReceiveDestroy(viewId, sender); });
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,7 +36,8 @@ class LocalRoomService {
     // synchronised scene or one of `masterOnlyRoomProperties` (refused whole, like a failed
     // compare-and-set). A harness switches it off to see each client's own checks.
     bool serverRules = true;
-    // The application's own, as its server is configured.
+    // The application's own, as its server is configured; every client of it holds to the same
+    // list in what it hears, whatever the server lets through.
     std::vector<std::string> masterOnlyRoomProperties{};
   };
   // A client whose world has not stepped for this long is dropped, like a dead phone.
@@ -165,7 +167,11 @@ class LocalRoomService {
   void Join(Link& link, Room& room, const std::string& nickName, bool created);
   void RemoveFromRoom(Link& link);
   void SendToMembers(Room& room, int except, bool reliable, const std::function<void(RoomClient&)>& deliver);
+  // The synchronised scene, or one of the application's `masterOnlyRoomProperties`.
+  [[nodiscard]] bool IsMasterOnly(std::string_view key) const;
   [[nodiscard]] bool WritesMasterOnly(const RoomTable& properties) const;
+  // The room's record of a networked object, by its view id; null when there is none.
+  [[nodiscard]] static const CacheEntry* FindViewEntry(const Room& room, int viewId);
   [[nodiscard]] std::map<std::string, RoomInfo> ListOf(const std::string& space, const std::string& lobby) const;
   void RefreshRoomLists();
   void ExpireEmptyRooms();

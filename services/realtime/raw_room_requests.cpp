@@ -41,6 +41,11 @@ void RawRoomRequests::Destroy(int viewId) const {
   });
 }
 
+void RawRoomRequests::Instantiate(const std::string& path, int viewId) const {
+  Send(true, [view = LocalRoomService::ViewRecord{path, {}, glm::quat(1, 0, 0, 0), viewId, 0}](
+                 LocalRoomService& service, LocalRoomService::Link& link) { service.HandleInstantiate(link, view); });
+}
+
 void RawRoomRequests::RemoteCall(int viewId, const std::string& method, const RoomArray& args, int targetActor,
                                  std::optional<std::int32_t> sent) const {
   const std::int32_t stamp = sent.value_or(client_.ServerTimestamp());

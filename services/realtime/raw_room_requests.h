@@ -23,6 +23,8 @@ class RawRoomRequests {
   // The properties of player `actor`, another player's as well.
   void SetPlayerProperties(int actor, const RoomTable& properties) const;
   void Destroy(int viewId) const;
+  // A networked object under any view id, another player's range or one in use among them.
+  void Instantiate(const std::string& path, int viewId) const;
   // To player `targetActor` alone, or with 0 to every other player; stamped `sent`, or now.
   void RemoteCall(int viewId, const std::string& method, const RoomArray& args, int targetActor = 0,
                   std::optional<std::int32_t> sent = std::nullopt) const;

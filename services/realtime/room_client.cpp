@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "services/realtime/local_room_service.h"
 #include "services/realtime/network_view.h"
@@ -306,12 +311,24 @@ bool RoomClient::SetRoomProperties(const RoomTable& properties, const std::optio
 void RoomClient::ReceiveRoomProperties(const RoomTable& changed, int writer) {
   if (!room_) return;
   RoomTable accepted = changed;
-  // The room's scene is the master's to choose; anyone else's load takes only its own phone.
-  if (accepted.contains(kSceneProperty) && writer != room_->master) {
-    engine::LogTo(world_, engine::LogLevel::Warning,
-                  std::string("Room: Ignored room property \"") + kSceneProperty + "\" written by actor " +
-                      std::to_string(writer) + ": only the master may write it");
-    accepted.erase(kSceneProperty);
+  // The room's decisions (its scene among them) are the master's: no reader hears anyone else's
+  // write of them, so another player's room-level load takes only its own phone.
+  if (writer != room_->master) {
+    std::vector<std::string> ignored;
+    for (auto entry = accepted.begin(); entry != accepted.end();) {
+      if (service_->IsMasterOnly(entry->first)) {
+        ignored.push_back("\"" + entry->first + "\"");
+        entry = accepted.erase(entry);
+      } else {
+        ++entry;
+      }
+    }
+    if (!ignored.empty()) {
+      const bool one = ignored.size() == 1;
+      engine::LogTo(world_, engine::LogLevel::Warning,
+                    fmt::format("Room: Ignored room propert{} {} written by actor {}: only the master may write {}",
+                                one ? "y" : "ies", fmt::join(ignored, ", "), writer, one ? "it" : "them"));
+    }
     if (accepted.empty()) return;
   }
   for (const auto& [key, value] : accepted) room_->properties[key] = value;
@@ -333,6 +350,14 @@ void RoomClient::ReceivePlayerProperties(int actor, const RoomTable& changed, in
   if (!room_) return;
   const auto found = room_->players.find(actor);
   if (found == room_->players.end()) return;
+  // A player's table speaks for that player alone: readers take their own car name and whether
+  // they are still in from it.
+  if (writer != actor) {
+    engine::LogTo(world_, engine::LogLevel::Warning,
+                  fmt::format("Room: Ignored properties of actor {} written by actor {}: only that player may write them",
+                              actor, writer));
+    return;
+  }
   for (const auto& [key, value] : changed) found->second.customProperties[key] = value;
   const RoomPlayer player = found->second;
   Notify([&](RoomCallbacks& callbacks) { callbacks.OnPlayerPropertiesUpdate(player, changed, writer); });

@@ -18,6 +18,7 @@ TEST(LogTest, EveryCallIsOneReadableLine) {
       {"other C0 and DEL", "\r\t\x7f", "\\x0d\\x09\\x7f"},
       {"a C1 control", "x\xC2\x9By", "x\\xc2\\x9by"},
       {"a direction override", "ab\xE2\x80\xAE" "cd", "ab\\xe2\\x80\\xae" "cd"},
+      {"a line separator", "a\xE2\x80\xA8" "b", "a\\xe2\\x80\\xa8" "b"},
       {"Cyrillic", "[SaveSystem] \xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0",
        "[SaveSystem] \xD0\x9E\xD1\x88\xD0\xB8\xD0\xB1\xD0\xBA\xD0\xB0"},
       {"an emoji and a no-break space", "\xF0\x9F\x9A\x97\xC2\xA0!", "\xF0\x9F\x9A\x97\xC2\xA0!"},

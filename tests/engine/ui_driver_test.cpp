@@ -217,8 +217,8 @@ TEST_F(UiDriverTest, ScreenListsWhatIsVisibleInHierarchyOrder) {
     Object& kept = Make("Overlay");
     world().KeepAcrossScenes(kept);
     kept.AddComponent<TextLabel>().SetText("Загрузка...\nподождите");
-    // Another player's name: a direction override, a C1 control and a broken byte.
-    Make("Peer", world().Find("Canvas")).AddComponent<TextLabel>().SetText("Eve\u202E\u0085\xFF!");
+    // Another player's name: a direction override, a C1 control, a broken byte and DEL.
+    Make("Peer", world().Find("Canvas")).AddComponent<TextLabel>().SetText("Eve\u202E\u0085\xFF!\x7F");
   }
   name->SetText("Ali");
   sound->SetIsOn(true);
@@ -242,7 +242,7 @@ TEST_F(UiDriverTest, ScreenListsWhatIsVisibleInHierarchyOrder) {
             "image Canvas/Pictures/Nearly \"\" fill 0.99\n"
             "panel Canvas/Popup alpha 1\n"
             "popup Canvas/Popup \"INVALID NAME\" \"Room name cannot contain spaces.\"\n"
-            "text Canvas/Peer \"Eve\\xe2\\x80\\xae\\xc2\\x85\\xff!\"\n"
+            "text Canvas/Peer \"Eve\\xe2\\x80\\xae\\xc2\\x85\\xff!\\x7f\"\n"
             "text Overlay \"Загрузка...\\nподождите\"\n");
 }
 

@@ -88,6 +88,26 @@ TEST_F(NetworkedObjectTest, OnlyTheOwnerOrTheMasterDestroysAnObjectAtTheService)
   EXPECT_FALSE(Logged(3, "Ignored destroy"));
 }
 
+TEST_F(NetworkedObjectTest, AnObjectUnderAnotherPlayersIdOrOneInUseIsRefusedAtTheService) {
+  AddWorlds(3);
+  EnterRoom({1, 2});
+  Spawn(1);
+  Frames(3);
+  const services::RawRoomRequests stranger(Client(2));
+  stranger.Instantiate("Probe", 1002);  // player 1's next id
+  stranger.Instantiate("Probe", 1001);  // player 1's object
+  Frames(3);
+  EXPECT_EQ(View(1, 1002), nullptr);
+  EnterRoom({3});
+  EXPECT_EQ(View(3, 1002), nullptr);
+  ASSERT_NE(View(3, 1001), nullptr);
+  EXPECT_EQ(View(3, 1001)->OwnerActorNumber(), 1);
+  // Player 2's destroy of it, as if it owned the id it sent, is refused as well.
+  stranger.Destroy(1001);
+  Frames(3);
+  EXPECT_NE(View(3, 1001), nullptr);
+}
+
 class ServerWithoutRulesTest : public NetworkedObjectTest {
  protected:
   static services::LocalRoomService::Options WithoutRules() {

@@ -10,6 +10,7 @@ namespace game {
 namespace {
 
 constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
 }  // namespace
 
@@ -23,7 +24,10 @@ std::string RoomTextForLabel(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const std::optional<engine::ui::DecodedCodePoint> decoded = engine::ui::DecodeAt(text, at);
     const std::size_t length = decoded ? decoded->length : 1;
-    if (decoded && (engine::ui::IsControl(decoded->codePoint) || engine::ui::IsDirectionControl(decoded->codePoint))) {
+    if (!decoded) {
+      shown += kReplacementCharacter;
+    } else if (engine::ui::IsControl(decoded->codePoint) || engine::ui::IsDirectionControl(decoded->codePoint) ||
+               engine::ui::IsLineSeparator(decoded->codePoint)) {
       shown += ' ';
     } else {
       shown.append(text.substr(at, length));

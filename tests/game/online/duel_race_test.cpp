@@ -192,6 +192,8 @@ TEST_F(DuelRaceTest, CarLabelsTakeThePlayersCarThenTheRoomsCarThenADash) {
       // Ann is the master: without her carId Bob sees the room's car, hers; she sees only a dash for his.
       {"", "", "Nexia", "Cobalt", {"<current>", "\u2014"}, {"Cobalt", "Nexia"}},
       {"", "", "", "", {"<current>", "\u2014"}, {"\u2014", "\u2014"}},
+      // A name from the other phone cannot open a tag, reverse the label or break its line.
+      {"Damas", "<b>X\u202E\nY", "Nexia", "Cobalt", {"Damas", "<\u200Bb>X  Y"}, {"<\u200Bb>X  Y", "Damas"}},
   };
   for (const Case& c : cases) {
     In(1, [&] {

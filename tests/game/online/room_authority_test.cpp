@@ -24,44 +24,6 @@ int CarView(engine::vehicle::CarController* car) {
   return car->GetObject().GetComponent<services::NetworkView>()->ViewId();
 }
 
-class HostileCityTest : public testing_support::HostileTest<online_testing::OnlineSceneTest> {
- protected:
-  void EnterCity(int phones) {
-    for (int player = 1; player <= phones; ++player) AddPlayer("Driver" + std::to_string(player));
-    for (int player = 1; player <= phones; ++player) Enter(player, kCity, "City1");
-    Seconds(1);
-  }
-};
-
-TEST_F(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefusedAndItsCallsMoveNothing) {
-  EnterCity(2);
-  const int car = CarView(Car(1));
-  const int actor = Client(1).LocalActorNumber();
-  Attack({hostile::Destroy{car},
-          hostile::Call{car, "RequestAcceptedAtReceiver", {"VERSUS_BETA_1_vs_2"}, actor},
-          hostile::Call{car, "NoSuchCall", {1, "two"}}});
-  EXPECT_TRUE(Logged(1, "[PlayerManager] Ignored an acceptance from actor 2: no request of ours is waiting"));
-  ASSERT_NE(Car(1), nullptr);
-  EXPECT_EQ(CopiesOf(1, 2), 1) << "the room keeps it too";
-}
-
-TEST_F(HostileCityTest, AnotherPhonesSceneWriteOrOwnLoadMovesNobodyElse) {
-  EnterCity(2);
-  Attack({hostile::RoomWrite{{{services::RoomClient::kSceneProperty, "Main"}}}}, 2);
-  In(2, [&] { return Client(2).LoadLevel("Main"); });
-  Attack({}, 2);
-  EXPECT_EQ(World(2).Scenes().ActiveSceneName(), "Main") << "its own load took it alone";
-  EXPECT_TRUE(Client(1).InRoom());
-}
-
-TEST_F(HostileCityTest, AnotherPhonesModeWriteLeavesTheRoomACityRoom) {
-  EnterCity(2);
-  // A duel room's car has a manual gearbox and cannot turn about the vertical.
-  Attack({hostile::RoomWrite{{{"gm", "duel"}}}});
-  EXPECT_EQ(game::RoomGameMode(Client(1)), "city");
-  EXPECT_FALSE(Car(1)->GetObject().GetComponent<game::CarManager>()->IsDuelRoom());
-}
-
 // Each case twice: against the service as hosted, and against one that forwards everything, where
 // the phones' own checks are all that stands.
 template <class Fixture>
@@ -74,6 +36,59 @@ class HostileModeTest : public testing_support::HostileTest<Fixture>, public tes
 };
 std::string ServerName(const testing::TestParamInfo<bool>& info) { return info.param ? "Hosted" : "Forwarding"; }
 
+class HostileCityTest : public HostileModeTest<online_testing::OnlineSceneTest> {
+ protected:
+  void EnterCity(int phones) {
+    for (int player = 1; player <= phones; ++player) AddPlayer("Driver" + std::to_string(player));
+    for (int player = 1; player <= phones; ++player) Enter(player, kCity, "City1");
+    Seconds(1);
+  }
+};
+
+TEST_P(HostileCityTest, AnotherPhonesDestroyOfTheCarIsRefusedAndItsCallsMoveNothing) {
+  EnterCity(2);
+  const int car = CarView(Car(1));
+  const int actor = Client(1).LocalActorNumber();
+  Attack({hostile::Destroy{car},
+          hostile::Call{car, "RequestAcceptedAtReceiver", {"VERSUS_BETA_1_vs_2"}, actor},
+          hostile::Call{car, "NoSuchCall", {1, "two"}}});
+  EXPECT_TRUE(Logged(1, "[PlayerManager] Ignored an acceptance from actor 2: no request of ours is waiting"));
+  ASSERT_NE(Car(1), nullptr);
+  EXPECT_EQ(CopiesOf(1, 2), 1) << "the room keeps it too";
+}
+
+TEST_P(HostileCityTest, AnotherPhonesSceneWriteOrOwnLoadMovesNobodyElse) {
+  EnterCity(2);
+  Attack({hostile::RoomWrite{{{services::RoomClient::kSceneProperty, "Main"}}}}, 2);
+  In(2, [&] { return Client(2).LoadLevel("Main"); });
+  Attack({}, 2);
+  EXPECT_EQ(World(2).Scenes().ActiveSceneName(), "Main") << "its own load took it alone";
+  EXPECT_TRUE(Client(1).InRoom());
+}
+
+TEST_P(HostileCityTest, AnotherPhonesModeWriteLeavesTheRoomACityRoom) {
+  EnterCity(2);
+  // A duel room's car has a manual gearbox and cannot turn about the vertical.
+  Attack({hostile::RoomWrite{{{"gm", "duel"}, {"note", "kept"}}}});
+  EXPECT_EQ(game::RoomGameMode(Client(1)), "city");
+  EXPECT_FALSE(Car(1)->GetObject().GetComponent<game::CarManager>()->IsDuelRoom());
+  EXPECT_EQ(LogCount(1, "only the master may write"), ServerRefuses() ? 0U : 1U);
+  if (!ServerRefuses()) {
+    EXPECT_TRUE(Logged(1, "Room: Ignored room property \"gm\" written by actor 2: only the master may write it"));
+    EXPECT_TRUE(Client(1).RoomProperties().contains("note")) << "what anyone may write still counts";
+  }
+}
+
+TEST_P(HostileCityTest, AnotherPhonesWriteOfThisPlayersPropertiesIsIgnored) {
+  EnterCity(2);
+  const int actor = Client(1).LocalActorNumber();
+  Attack({hostile::PlayerWrite{actor, {{"carId", "<b>mine"}, {"v", 1}}}});
+  EXPECT_EQ(Client(1).LocalPlayer()->customProperties.count("carId"), 0U);
+  EXPECT_TRUE(Logged(1, "Room: Ignored properties of actor 1 written by actor 2: only that player may write them"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, HostileCityTest, testing::Bool(), ServerName);
+
 using HostileKingTest = HostileModeTest<online_testing::KingTest>;
 
 TEST_P(HostileKingTest, AnotherPhonesStageAndOwnAliveFlagPayNoWinWithoutARace) {
@@ -81,10 +96,11 @@ TEST_P(HostileKingTest, AnotherPhonesStageAndOwnAliveFlagPayNoWinWithoutARace) {
   Frames(10);
   Attack({hostile::RoomWrite{{{"st", "race"}, {"sealed", true}}}, hostile::PlayerWrite{0, {{"alive", false}}}}, 1);
   EXPECT_FALSE(Logged(1, "[KingMode] Win rewards granted"));
-  if (ServerRefuses()) {
-    EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("wait"));
-  } else {
-    EXPECT_TRUE(Logged(1, "[KingMode] Ignored \"sealed\", \"st\" written by actor 2: only the master may write them"));
+  EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("wait"));
+  if (!ServerRefuses()) {
+    EXPECT_EQ(LogCount(1, "Room: Ignored room properties \"sealed\", \"st\" written by actor 2: only the master may "
+                          "write them"),
+              1U);
   }
 }
 
@@ -104,10 +120,9 @@ TEST_P(HostileKingTest, WhatAnotherPhoneSendsMidRaceLeavesTheRaceAndArenaAsTheMa
   }
   Attack(attack, 1);
   for (const int player : {3, 4, 5}) EXPECT_EQ(King(player).currentLevel, level) << player;
-  if (ServerRefuses()) {
-    EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("race")) << "still out of the lobby lists";
-  } else {
-    EXPECT_TRUE(Logged(3, "[KingMode] Ignored \"selectedLevel\" written by actor 2: only the master may write it"));
+  EXPECT_EQ(RoomProperty(1, "st"), services::RoomValue("race")) << "still out of the lobby lists";
+  if (!ServerRefuses()) {
+    EXPECT_TRUE(Logged(3, "Room: Ignored room property \"selectedLevel\" written by actor 2: only the master may write it"));
   }
 }
 
@@ -120,12 +135,13 @@ TEST_P(HostileDuelTest, TheOpponentsWinnerAndStageWritesMidRaceCountForNothing) 
   const std::int32_t start = *Race(1).StartServerTs();
   Attack({hostile::RoomWrite{{{"winnerActor", Actor(2)}, {"winnerTs", start}}},
           hostile::RoomWrite{{{"st", "wait"}, {"sealed", false}}}});
-  if (ServerRefuses()) {
-    EXPECT_EQ(RoomProperty(1, "winnerActor"), "<none>");
-    EXPECT_EQ(RoomProperty(1, "sealed"), "true");
-  } else {
-    EXPECT_TRUE(Logged(1, "[DuelFinish] Ignored \"winnerActor\", \"winnerTs\" written by actor 2: only the master may "
-                          "write them"));
+  EXPECT_EQ(RoomProperty(1, "winnerActor"), "<none>");
+  EXPECT_EQ(RoomProperty(1, "sealed"), "true");
+  if (!ServerRefuses()) {
+    // One line for each write, however many of the phone's parts read the room.
+    EXPECT_EQ(LogCount(1, "Room: Ignored room properties \"winnerActor\", \"winnerTs\" written by actor 2: only the "
+                          "master may write them"),
+              1U);
   }
   // Ann's own crossing still wins her the race.
   const int money = Money(1);

@@ -25,6 +25,8 @@ TEST(RoomTextTest, OtherPlayersTextReachesALabelWithoutControlsOrTags) {
       {"\xE2\x81\xA6x\xE2\x81\xA9", " x "},           // an isolate and its pop
       {"1\xE2\x80\xAF" "000", "1\xE2\x80\xAF" "000"},  // a narrow no-break space stays
       {"\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F", "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F"},  // Cyrillic stays
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a b c"},  // line and paragraph separators
+      {"x\xFFy\xC3", "x\xEF\xBF\xBDy\xEF\xBF\xBD"},  // broken bytes show as the replacement mark
   };
   for (const Case& c : cases) EXPECT_EQ(game::RoomTextForLabel(c.sent), c.shown) << c.sent;
 }

@@ -19,7 +19,6 @@
 #include "game/core/xp_manager.h"
 #include "game/online/modes/duel/duel_race_manager.h"
 #include "game/online/modes/duel/room_int.h"
-#include "game/online/net/master_properties.h"
 #include "game/online/net/pause_canvas.h"
 #include "game/online/net/room_sender.h"
 #include "game/online/world/world_templates.h"
@@ -296,9 +295,9 @@ void DuelFinishManager::OnResultEvent(const services::RoomValue& content, int se
   ApplyDecision(winner, true);
 }
 
-void DuelFinishManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int writer) {
-  const services::RoomTable accepted = AcceptMasterProperties(kTag, changed, writer, Client());
-  const services::RoomValue* value = Find(accepted, "winnerActor");
+// The room client passes on the winner only as the master wrote it.
+void DuelFinishManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int /*writer*/) {
+  const services::RoomValue* value = Find(changed, "winnerActor");
   if (value == nullptr) return;
   std::int32_t winner = 0;
   std::string error;

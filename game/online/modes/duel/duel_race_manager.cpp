@@ -9,8 +9,8 @@
 #include "engine/ui/panel_group.h"
 #include "engine/ui/text_label.h"
 #include "game/online/modes/duel/room_int.h"
-#include "game/online/net/master_properties.h"
 #include "game/online/net/room_sender.h"
+#include "game/online/net/room_text.h"
 #include "game/vehicle/vehicle_customization.h"
 #include "services/realtime/room_client.h"
 
@@ -97,8 +97,8 @@ void DuelRaceManager::OnPlayerLeftRoom(const services::RoomPlayer& /*player*/) {
   AbortAndExit(AbortReason);
 }
 
-void DuelRaceManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int writer) {
-  if (AcceptMasterProperties(kTag, changed, writer, Client()).contains("car")) UpdateCarNamesUI();
+void DuelRaceManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int /*writer*/) {
+  if (changed.contains("car")) UpdateCarNamesUI();
 }
 
 void DuelRaceManager::OnPlayerPropertiesUpdate(const services::RoomPlayer& /*target*/,
@@ -218,8 +218,9 @@ std::string DuelRaceManager::GetOpponentCarName() const {
 void DuelRaceManager::UpdateCarNamesUI() {
   const std::string local = GetLocalCarName();
   const std::string opponent = GetOpponentCarName();
-  if (car1) car1->SetText(local.empty() ? kNoName : local);
-  if (car2) car2->SetText(opponent.empty() ? kNoName : opponent);
+  // The opponent's name comes from its phone, and the room's from the master's: shown as label-safe.
+  if (car1) car1->SetText(local.empty() ? kNoName : RoomTextForLabel(LimitRoomText(local)));
+  if (car2) car2->SetText(opponent.empty() ? kNoName : RoomTextForLabel(LimitRoomText(opponent)));
 }
 
 // ---- Screen --------------------------------------------------------------------------------------

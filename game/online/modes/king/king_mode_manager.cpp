@@ -14,7 +14,6 @@
 #include "engine/ui/text_label.h"
 #include "engine/vehicle/car_controller.h"
 #include "game/online/modes/king/server_time.h"
-#include "game/online/net/master_properties.h"
 #include "game/online/net/room_sender.h"
 #include "services/realtime/room_client.h"
 
@@ -314,12 +313,11 @@ void KingModeManager::OnMasterClientSwitched(const services::RoomPlayer& /*newMa
   }
 }
 
-void KingModeManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int writer) {
-  if (_duplicate) return;
-  const services::RoomTable accepted = AcceptMasterProperties(kTag, changed, writer, Client());
-  if (IsMaster()) return;
-  const auto found = accepted.find(ROOM_PROP_LEVEL);
-  if (found == accepted.end() || !found->second.IsInt()) return;
+// The room client passes on the level only as the master wrote it.
+void KingModeManager::OnRoomPropertiesUpdate(const services::RoomTable& changed, int /*writer*/) {
+  if (_duplicate || IsMaster()) return;
+  const auto found = changed.find(ROOM_PROP_LEVEL);
+  if (found == changed.end() || !found->second.IsInt()) return;
   ApplyLevel(found->second.Int());
   engine::LogInfo(fmt::format("{} Level updated from room properties: {}", kTag, found->second.Int()));
 }
