@@ -1,7 +1,6 @@
 #include "game/online/hud/room_chat_system.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <fmt/format.h>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/unicode_class.h"
 #include "game/core/player_prefs_manager.h"
 #include "game/online/net/room_text.h"
 #include "services/realtime/local_room_service.h"
@@ -26,10 +26,6 @@ bool InRoom(engine::World& world) {
 
 std::string RoomName(engine::World& world) {
   return InRoom(world) ? services::RoomClient::Of(world).RoomName() : std::string();
-}
-
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
 }  // namespace
@@ -94,7 +90,7 @@ void RoomChatSystem::SendMessageToServer() {
       return;
     }
     const std::string text = _messageInput ? _messageInput->Text() : std::string();
-    if (IsBlank(text)) {
+    if (engine::ui::IsBlank(text)) {
       engine::LogWarning("empty");
       return;
     }

@@ -179,8 +179,8 @@ TEST_F(RoomHudTest, AMessageReachesEveryoneInTheRoomAndTheNextWaitsFiveSeconds) 
 
 TEST_F(RoomHudTest, BlankAndHostileTextsAreRefusedOrDefused) {
   EnterCity({"Aziz", "Bobur"});
-  ASSERT_TRUE(Send(1, "   ").ok);
-  EXPECT_EQ(LogCount(1, "empty"), 1U);
+  for (const char* blank : {"   ", "\u00A0\u00A0", "\u3000"}) ASSERT_TRUE(Send(1, blank).ok) << blank;
+  EXPECT_EQ(LogCount(1, "empty"), 3U);
   ASSERT_TRUE(Send(1, "<b>bold</b>\nFake: line").ok);
   Frames(2);
   const std::string line = Text(2, std::string(kChat) + "Latest");
