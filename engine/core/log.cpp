@@ -38,8 +38,7 @@ std::string EscapeForLog(std::string_view text) {
     } else {
       const std::optional<ui::DecodedCodePoint> decoded = ui::DecodeAt(text, at);
       const std::size_t length = decoded ? decoded->length : 1;
-      if (!decoded || ui::IsControl(decoded->codePoint) || ui::IsDirectionControl(decoded->codePoint) ||
-          ui::IsLineSeparator(decoded->codePoint)) {
+      if (!decoded || ui::IsLayoutControl(decoded->codePoint)) {
         AppendEscapedBytes(escaped, text.substr(at, length));
       } else {
         escaped.append(text.substr(at, length));

@@ -71,11 +71,10 @@ bool IsDigit(char32_t codePoint) { return InRanges(kDigits, codePoint) || (codeP
 
 bool IsControl(char32_t codePoint) { return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F); }
 
-bool IsDirectionControl(char32_t codePoint) {
-  return (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+bool IsLayoutControl(char32_t codePoint) {
+  return IsControl(codePoint) || (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069) || codePoint == 0x2028 || codePoint == 0x2029;
 }
-
-bool IsLineSeparator(char32_t codePoint) { return codePoint == 0x2028 || codePoint == 0x2029; }
 
 bool IsBlank(std::string_view text) {
   if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;

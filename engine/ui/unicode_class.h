@@ -15,11 +15,10 @@ namespace engine::ui {
 [[nodiscard]] bool IsDigit(char32_t codePoint);
 // C0 and C1 controls and DEL.
 [[nodiscard]] bool IsControl(char32_t codePoint);
-// The embeddings, overrides and isolates that reorder the text around them (U+202A..U+202E,
-// U+2066..U+2069).
-[[nodiscard]] bool IsDirectionControl(char32_t codePoint);
-// The line and paragraph separators (U+2028, U+2029), which break a line as a line feed does.
-[[nodiscard]] bool IsLineSeparator(char32_t codePoint);
+// What changes the lines or the order of the text around it, so text from outside must not carry
+// it into a log line or a label: the controls, the embeddings, overrides and isolates (U+202A..U+202E,
+// U+2066..U+2069) and the line and paragraph separators (U+2028, U+2029).
+[[nodiscard]] bool IsLayoutControl(char32_t codePoint);
 // Empty, or nothing but Unicode white space: the space, line and paragraph separators of every
 // script (no-break and ideographic spaces among them) and the tab, line-feed kind of controls. A byte
 // that starts no well-formed sequence is not white space.

@@ -26,8 +26,7 @@ std::string RoomTextForLabel(std::string_view text) {
     const std::size_t length = decoded ? decoded->length : 1;
     if (!decoded) {
       shown += kReplacementCharacter;
-    } else if (engine::ui::IsControl(decoded->codePoint) || engine::ui::IsDirectionControl(decoded->codePoint) ||
-               engine::ui::IsLineSeparator(decoded->codePoint)) {
+    } else if (engine::ui::IsLayoutControl(decoded->codePoint)) {
       shown += ' ';
     } else {
       shown.append(text.substr(at, length));
